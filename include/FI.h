@@ -1,0 +1,5 @@
+// Everything a client of the library includes: one header per subsystem.
+#pragma once
+
+#include "XelUtils.h"
+#include "FIFoundation.h"
