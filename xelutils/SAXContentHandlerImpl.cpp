@@ -1,0 +1,369 @@
+// The SAX content handler: drives expat over a document and routes its events through the
+// element-handler chain with an explicit stack.
+#include "xel/XelSax.h"
+
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The amplification limits are declared only when the library has DTD support, which every
+// expat build this library links against carries by default.
+#if !defined(XML_DTD)
+#define XML_DTD
+#endif
+#include <expat.h>
+
+#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 4)
+#define XEL_HAS_AMPLIFICATION_LIMITS 1
+#else
+#define XEL_HAS_AMPLIFICATION_LIMITS 0
+#endif
+
+namespace {
+
+// Entity expansion may make the output at most this many times the input, once the output
+// passes the threshold; beyond that the parse fails.
+constexpr float kMaxAmplification = 100.0f;
+constexpr unsigned long long kAmplificationThreshold = 8ull << 20;
+// Pieces handed to expat at once (its length argument is an int).
+constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
+
+bool IsAscii(const char* s, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Turns expat's UTF-8 for text read as ISO-8859-1 back into the document's bytes. Code points
+// above 0xFF can only come from character references; they keep their UTF-8 bytes.
+void AppendDocumentBytes(const char* s, std::size_t n, std::string& out) {
+  out.reserve(out.size() + n);
+  for (std::size_t i = 0; i < n;) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      ++i;
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < n) {
+      const auto next = static_cast<unsigned char>(s[i + 1]);
+      out.push_back(static_cast<char>(((c & 0x03u) << 6) | (next & 0x3Fu)));
+      i += 2;
+    } else {
+      std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      if (length > n - i) length = n - i;
+      out.append(s + i, length);
+      i += length;
+    }
+  }
+}
+
+// A NUL-terminated name from expat as document bytes: the original when it is plain ASCII.
+const char* NameBytes(const char* name, std::string& scratch) {
+  const std::size_t n = std::strlen(name);
+  if (IsAscii(name, n)) return name;
+  scratch.clear();
+  AppendDocumentBytes(name, n, scratch);
+  return scratch.c_str();
+}
+
+std::string ToBytes(const char* s) {
+  std::string out;
+  AppendDocumentBytes(s, std::strlen(s), out);
+  return out;
+}
+
+int ClampLine(XML_Size v) { return v > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(v); }
+
+// Frees the expat parser on every way out.
+struct ParserGuard {
+  XML_Parser parser;
+  ~ParserGuard() {
+    if (parser != nullptr) XML_ParserFree(parser);
+  }
+};
+
+}  // namespace
+
+struct SAXContentHandlerImpl::State {
+  // One taken element that is open: who took it, and who is offered its nested elements.
+  struct Frame {
+    ElementHandler* taker;
+    std::vector<ElementHandler*> candidates;
+  };
+
+  XML_Parser parser = nullptr;
+  std::vector<std::unique_ptr<ElementHandler>>* owned = nullptr;
+  std::vector<Frame> frames;  // frames[0]: the TopHandler with the root candidates
+  int depth = 0;              // open elements, taken or skipped
+  int skipDepth = 0;          // open elements of a skipped subtree
+  int status = SAX_OK;
+  std::string message;
+  int line = 0;
+  SAXAttributes attributes;
+  std::string nameScratch;
+  std::string textScratch;
+
+  SAXLocator Locate() const {
+    SAXLocator at;
+    at.line = ClampLine(XML_GetCurrentLineNumber(parser));
+    at.column = ClampLine(XML_GetCurrentColumnNumber(parser));
+    return at;
+  }
+
+  // Records the first failure and stops expat; later events are ignored.
+  void Fail(int failure, const char* text) noexcept {
+    if (status != SAX_OK) return;
+    status = failure;
+    line = ClampLine(XML_GetCurrentLineNumber(parser));
+    try {
+      message = text;
+    } catch (...) {
+      message.clear();
+    }
+    XML_StopParser(parser, XML_FALSE);
+  }
+
+  // Turns the exception in flight into a failure status.
+  void FailFromException() noexcept {
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      Fail(SAX_NO_MEMORY, "out of memory");
+    } catch (const std::exception& e) {
+      try {
+        Fail(SAX_HANDLER_FAILED, (std::string("handler failed: ") + e.what()).c_str());
+      } catch (...) {
+        Fail(SAX_HANDLER_FAILED, "handler failed");
+      }
+    } catch (...) {
+      Fail(SAX_HANDLER_FAILED, "handler failed");
+    }
+  }
+
+  void Start(const char* name, const char** atts) {
+    if (++depth > kMaxDepth) {
+      const std::string text =
+          "elements nested deeper than " + std::to_string(kMaxDepth) + " levels";
+      Fail(SAX_TOO_DEEP, text.c_str());
+      return;
+    }
+    if (skipDepth > 0) {
+      ++skipDepth;
+      return;
+    }
+    const char* elementName = NameBytes(name, nameScratch);
+    attributes.Clear();
+    for (const char** a = atts; a != nullptr && a[0] != nullptr; a += 2) {
+      attributes.Add(ToBytes(a[0]), ToBytes(a[1]));
+    }
+    const SAXLocator at = Locate();
+
+    ElementHandler* taker = nullptr;
+    // Index access: a candidate may not change this frame, but the loop stays valid anyway.
+    for (std::size_t i = 0; i < frames.back().candidates.size(); ++i) {
+      ElementHandler* candidate = frames.back().candidates[i];
+      if (candidate->HandleElement(elementName, attributes, at)) {
+        taker = candidate;
+        break;
+      }
+    }
+    if (taker == nullptr) {
+      ++skipDepth;
+      frames.back().taker->ExtraElement(elementName, attributes, at);
+      return;
+    }
+    std::vector<ElementHandler*> added = taker->TakeAdded();
+    try {
+      owned->reserve(owned->size() + added.size());
+    } catch (...) {
+      for (ElementHandler* handler : added) delete handler;
+      throw;
+    }
+    for (ElementHandler* handler : added) owned->emplace_back(handler);  // cannot throw now
+    frames.push_back(Frame{taker, std::move(added)});
+  }
+
+  void End(const char* name) {
+    --depth;
+    if (skipDepth > 0) {
+      --skipDepth;
+      return;
+    }
+    if (frames.size() <= 1) return;
+    ElementHandler* taker = frames.back().taker;
+    frames.pop_back();
+    taker->HandleEndElement(NameBytes(name, nameScratch));
+  }
+
+  void Text(const char* s, int length) {
+    if (skipDepth > 0 || frames.size() <= 1 || length <= 0) return;
+    const auto n = static_cast<std::size_t>(length);
+    ElementHandler* taker = frames.back().taker;
+    if (IsAscii(s, n)) {
+      taker->HandleText(s, n);
+      return;
+    }
+    textScratch.clear();
+    AppendDocumentBytes(s, n, textScratch);
+    taker->HandleText(textScratch.data(), textScratch.size());
+  }
+};
+
+namespace {
+
+using State = SAXContentHandlerImpl::State;
+
+// expat callbacks: nothing may be thrown through the C parser.
+void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** atts) {
+  auto* state = static_cast<State*>(data);
+  if (state->status != SAX_OK) return;
+  try {
+    state->Start(name, atts);
+  } catch (...) {
+    state->FailFromException();
+  }
+}
+
+void XMLCALL OnEnd(void* data, const XML_Char* name) {
+  auto* state = static_cast<State*>(data);
+  if (state->status != SAX_OK) return;
+  try {
+    state->End(name);
+  } catch (...) {
+    state->FailFromException();
+  }
+}
+
+void XMLCALL OnText(void* data, const XML_Char* s, int length) {
+  auto* state = static_cast<State*>(data);
+  if (state->status != SAX_OK) return;
+  try {
+    state->Text(s, length);
+  } catch (...) {
+    state->FailFromException();
+  }
+}
+
+#if !XEL_HAS_AMPLIFICATION_LIMITS
+// Without expat's amplification limits, entity declarations are refused outright.
+void XMLCALL OnEntityDecl(void* data, const XML_Char*, int, const XML_Char*, int,
+                          const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+  static_cast<State*>(data)->Fail(SAX_MALFORMED, "entity declarations are not accepted");
+}
+#endif
+
+}  // namespace
+
+SAXContentHandlerImpl::SAXContentHandlerImpl(TopHandler* top) : top_(top) {}
+
+SAXContentHandlerImpl::~SAXContentHandlerImpl() {
+  // Most recent first: nested handlers go before the handlers that added them.
+  while (!handlers_.empty()) handlers_.pop_back();
+  top_.reset();
+}
+
+int SAXContentHandlerImpl::Parse(const char* text, std::size_t length) {
+  return Run(text, length, kMaxPiece);
+}
+
+int SAXContentHandlerImpl::ParseInPieces(const char* text, std::size_t length,
+                                         std::size_t pieceSize) {
+  if (pieceSize == 0) pieceSize = 1;
+  return Run(text, length, pieceSize < kMaxPiece ? pieceSize : kMaxPiece);
+}
+
+int SAXContentHandlerImpl::Run(const char* text, std::size_t length, std::size_t pieceSize) {
+  if (parsing_) return SAX_INVALID_ARGUMENT;  // the running parse keeps its own message
+  errorMessage_.clear();
+  errorLine_ = 0;
+  if (top_ == nullptr || text == nullptr) {
+    errorMessage_ = top_ == nullptr ? "no handler" : "no text";
+    return SAX_INVALID_ARGUMENT;
+  }
+  parsing_ = true;
+  int status = SAX_OK;
+  try {
+    // Handlers given to the TopHandler so far are offered the document element.
+    std::vector<ElementHandler*> added = top_->TakeAdded();
+    try {
+      handlers_.reserve(handlers_.size() + added.size());
+      rootCandidates_.reserve(rootCandidates_.size() + added.size());
+    } catch (...) {
+      for (ElementHandler* handler : added) delete handler;
+      throw;
+    }
+    for (ElementHandler* handler : added) {
+      handlers_.emplace_back(handler);
+      rootCandidates_.push_back(handler);
+    }
+
+    // A UTF-8 byte-order mark would read as three ISO-8859-1 characters before the markup.
+    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+      text += 3;
+      length -= 3;
+    }
+
+    ParserGuard guard{XML_ParserCreate("ISO-8859-1")};
+    if (guard.parser == nullptr) throw std::bad_alloc();
+    State state;
+    state.parser = guard.parser;
+    state.owned = &handlers_;
+    state.frames.push_back(State::Frame{top_.get(), rootCandidates_});
+
+    XML_SetUserData(guard.parser, &state);
+    XML_SetElementHandler(guard.parser, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(guard.parser, OnText);
+    // No external entity handler: external entities and the external DTD are never read.
+    XML_SetParamEntityParsing(guard.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+#if XEL_HAS_AMPLIFICATION_LIMITS
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(guard.parser, kMaxAmplification);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(guard.parser,
+                                                            kAmplificationThreshold);
+#else
+    XML_SetEntityDeclHandler(guard.parser, OnEntityDecl);
+#endif
+
+    XML_Status result = XML_STATUS_OK;
+    std::size_t offset = 0;
+    do {
+      const std::size_t piece = length - offset < pieceSize ? length - offset : pieceSize;
+      const bool last = offset + piece == length;
+      result = XML_Parse(guard.parser, text + offset, static_cast<int>(piece), last ? 1 : 0);
+      offset += piece;
+    } while (result == XML_STATUS_OK && offset < length);
+
+    if (state.status == SAX_OK && result != XML_STATUS_OK) {
+      const XML_Error code = XML_GetErrorCode(guard.parser);
+      const char* what = XML_ErrorString(code);
+      state.status = code == XML_ERROR_NO_MEMORY ? SAX_NO_MEMORY : SAX_MALFORMED;
+      state.message = what != nullptr ? what : "malformed document";
+      state.line = ClampLine(XML_GetCurrentLineNumber(guard.parser));
+    }
+    status = state.status;
+    if (status != SAX_OK) {
+      errorMessage_ = state.message;
+      errorLine_ = state.line;
+      // The handler of the innermost open taken element hears of the failure.
+      try {
+        SAXLocator at;
+        at.line = state.line;
+        at.column = ClampLine(XML_GetCurrentColumnNumber(guard.parser));
+        state.frames.back().taker->SevereError(errorMessage_.c_str(), at);
+      } catch (...) {
+        // The failure is already reported through the status.
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    status = SAX_NO_MEMORY;
+    errorMessage_ = "out of memory";
+  } catch (...) {
+    status = SAX_HANDLER_FAILED;
+    errorMessage_ = "handler failed";
+  }
+  parsing_ = false;
+  return status;
+}
