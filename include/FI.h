@@ -3,3 +3,4 @@
 
 #include "XelUtils.h"
 #include "FIFoundation.h"
+#include "FIPath.h"

@@ -1,0 +1,123 @@
+// FIPathNode: one step of a parsed path, with its conditions; the parse entry the iterator uses.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FIPath.h"
+#include "fi_export.h"
+#include "xel/FIAttribute.h"
+
+class FIPathNode;
+
+namespace fi::detail {
+class PathGrammar;
+}
+
+/// How a condition joins the conditions before it. Exactly one of Or and And is set; Not may be
+/// added to negate the condition.
+constexpr int FIConditionOr = 1;
+constexpr int FIConditionAnd = 2;
+constexpr int FIConditionNot = 4;
+
+/// The bracketed part of a condition: the sub-path, and the comparison value written after '='.
+class FI_EXPORT FIPathCondition {
+ public:
+  /// A condition with a new empty sub-path and no value.
+  FIPathCondition();
+  FIPathCondition(const FIPathCondition&) = delete;
+  FIPathCondition& operator=(const FIPathCondition&) = delete;
+  ~FIPathCondition();
+
+  /// The first step of the sub-path; never null. Borrowed.
+  FIPathNode* GetPath() const { return path_.get(); }
+  /// The comparison value (a string), or null when the condition has no '='. Borrowed.
+  const FIAttribute* GetValue() const { return value_.get(); }
+
+ private:
+  friend class FIPathNode;
+  friend class fi::detail::PathGrammar;
+
+  std::unique_ptr<FIPathNode> path_;
+  std::unique_ptr<FIAttribute> value_;
+};
+
+/// One entry of a step's condition list: the flags and the condition it owns.
+struct FIPathConditionEntry {
+  int flags = FIConditionAnd;
+  std::unique_ptr<FIPathCondition> condition;
+};
+
+/// One step of a path: name, count, conditions and argument, and the step after it.
+///
+/// A node owns the rest of its chain and its conditions; destroying the first node destroys the
+/// whole tree without recursion, however long the chain or deep the nesting.
+class FI_EXPORT FIPathNode : public FIPath {
+ public:
+  /// An empty step: no name, no count, no conditions, no argument, no next step.
+  FIPathNode() noexcept;
+  FIPathNode(const FIPathNode&) = delete;
+  FIPathNode& operator=(const FIPathNode&) = delete;
+  /// Public so that a root may live on the stack or in a unique_ptr.
+  ~FIPathNode() override;
+
+  void Dump(int indent) const override;
+  void Delete() override;
+  FIPath* GetNext() const override { return next_.get(); }
+  FIAttribute& GetStepName(FIIterator* context, FIAttribute& out) const override;
+  const char* GetRawName() const override { return name_.c_str(); }
+  const char* GetTag() const override { return tag_.c_str(); }
+  void SetTag(const char* text) override;
+  bool IsQuoted() const override { return quoted_; }
+
+  /// The occurrence count: its integer, or for a count written as #%name the integer value of
+  /// that variable as context sees it; -1 when there is no count, the variable is unset or
+  /// context is null.
+  int GetCount(FIIterator* context) const;
+
+  /// The following step, or null. Borrowed.
+  FIPathNode* GetNextNode() const { return next_.get(); }
+  /// The name as written (a variable's name when IsNameVariable()).
+  const std::string& GetName() const { return name_; }
+  /// True when the step was written with % before its name.
+  bool IsNameVariable() const { return nameIsVariable_; }
+  /// The count as written: null, an integer, or the name of a variable as a string.
+  const FIAttribute& GetCountAttribute() const { return count_; }
+  /// The conditions in the order written.
+  const std::vector<FIPathConditionEntry>& GetConditions() const { return conditions_; }
+  /// The attribute name written in parentheses after the step, or null.
+  const FIAttribute& GetArgument() const { return argument_; }
+
+ private:
+  friend class fi::detail::PathGrammar;
+
+  // Moves this node's next step and the sub-paths of its conditions onto pending, so that
+  // destroying the node afterwards recurses into nothing.
+  void DetachOwned(std::vector<FIPathNode*>& pending) noexcept;
+
+  std::string name_;
+  FIAttribute count_;
+  bool nameIsVariable_ = false;
+  bool quoted_ = false;
+  std::unique_ptr<FIPathNode> next_;
+  std::vector<FIPathConditionEntry> conditions_;
+  FIAttribute argument_;
+  std::string tag_;
+};
+
+namespace fi::detail {
+
+/// Conditions may nest this many levels deep; one more is a parse error.
+constexpr int kMaxConditionDepth = 1000;
+
+/// Parses the parser's tokens, from its current position, into root (normally a new empty node,
+/// which may live on the caller's stack). error must be null on entry; on failure it receives
+/// the "Parse error, " message followed by the expression, and the nodes made so far stay in
+/// the tree. Never recurses, whatever the input. Returns true when error is still null.
+FI_EXPORT bool ParseStep(FIParser& parser, FIPathNode& root, FIAttribute& error);
+
+/// Makes a new root and parses into it as ParseStep does. Always returns the tree, even on error.
+FI_EXPORT std::unique_ptr<FIPathNode> ParsePath(FIParser& parser, FIAttribute& error);
+
+}  // namespace fi::detail
