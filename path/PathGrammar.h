@@ -1,0 +1,51 @@
+// PathGrammar: builds the step chain of a path expression from a parser's tokens.
+#pragma once
+
+#include <vector>
+
+#include "FIPath.h"
+#include "path/FIPathNode.h"
+
+namespace fi::detail {
+
+/// Reads tokens from one parser into one tree, reporting the first error into one attribute.
+///
+/// Grammar (STRING is a string token, the other symbols are operator tokens):
+///   path      := step [ '.' path | '(' STRING ')' any | any ]
+///   step      := ['\''] ['%'] [STRING] ['#' ['%'] STRING] condition*
+///   condition := ['|' | '&'] ['!'] '[' path ['=' STRING] ']'
+/// Nested paths are kept on an explicit stack, so no input can exhaust the call stack.
+class PathGrammar {
+ public:
+  PathGrammar(FIParser& parser, FIAttribute& error) : parser_(parser), error_(error) {}
+
+  /// Parses into root; returns false after reporting an error.
+  bool Run(FIPathNode& root);
+
+ private:
+  using Token = FIParser::Token;
+
+  // step head := ['\''] ['%'] [STRING] ['#' ['%'] STRING]
+  // Returns true when tokens follow, so that conditions and a terminator may come.
+  bool ParseHead(FIPathNode& node);
+  // condition opener := ['|' | '&'] ['!'] '['
+  // Appends the condition to node and returns its empty sub-path, or null after an error.
+  FIPathNode* OpenCondition(FIPathNode& node, std::size_t depth);
+  // condition close := ['=' STRING] ']' after the sub-path of node's last condition.
+  // Returns true when tokens follow.
+  bool CloseCondition(FIPathNode& node);
+  // terminator := '.' | '(' STRING ')' any | any
+  // Returns the next step after '.', otherwise null (the path has ended, or an error was
+  // reported).
+  FIPathNode* TakeTerminator(FIPathNode& node);
+
+  bool NextOpensCondition();
+  // Replaces the error with message followed by the whole expression.
+  void Fail(const char* message);
+
+  FIParser& parser_;
+  FIAttribute& error_;
+  bool failed_ = false;
+};
+
+}  // namespace fi::detail
