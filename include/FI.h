@@ -4,3 +4,4 @@
 #include "XelUtils.h"
 #include "FIFoundation.h"
 #include "FIPath.h"
+#include "FIIterator.h"
