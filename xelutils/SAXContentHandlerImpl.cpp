@@ -78,6 +78,14 @@ std::string ToBytes(const char* s) {
 
 int ClampLine(XML_Size v) { return v > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(v); }
 
+// Makes room for extra more elements, growing geometrically so that repeated calls stay linear.
+template <class Vector>
+void ReserveMore(Vector& v, std::size_t extra) {
+  if (v.capacity() - v.size() >= extra) return;
+  const std::size_t doubled = v.capacity() * 2;
+  v.reserve(doubled > v.size() + extra ? doubled : v.size() + extra);
+}
+
 // Frees the expat parser on every way out.
 struct ParserGuard {
   XML_Parser parser;
@@ -178,7 +186,7 @@ struct SAXContentHandlerImpl::State {
     }
     std::vector<ElementHandler*> added = taker->TakeAdded();
     try {
-      owned->reserve(owned->size() + added.size());
+      ReserveMore(*owned, added.size());
     } catch (...) {
       for (ElementHandler* handler : added) delete handler;
       throw;
@@ -290,8 +298,8 @@ int SAXContentHandlerImpl::Run(const char* text, std::size_t length, std::size_t
     // Handlers given to the TopHandler so far are offered the document element.
     std::vector<ElementHandler*> added = top_->TakeAdded();
     try {
-      handlers_.reserve(handlers_.size() + added.size());
-      rootCandidates_.reserve(rootCandidates_.size() + added.size());
+      ReserveMore(handlers_, added.size());
+      ReserveMore(rootCandidates_, added.size());
     } catch (...) {
       for (ElementHandler* handler : added) delete handler;
       throw;
