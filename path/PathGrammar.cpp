@@ -106,8 +106,9 @@ FIPathNode* PathGrammar::OpenCondition(FIPathNode& node, std::size_t depth) {
 
 bool PathGrammar::CloseCondition(FIPathNode& node) {
   FIPathCondition& condition = *node.conditions_.back().condition;
-  // The sub-path has consumed its terminator: '=' or ']' when well formed.
-  const Token* last = parser_.Peek(-1);
+  // The token that the sub-path took as its terminator: '=' or ']' when well formed. A sub-path
+  // that ran out of tokens took none, even when the last token read was a ']' of its own.
+  const Token* last = terminated_ ? parser_.Peek(-1) : nullptr;
   if (IsOp(last, '=')) {
     const Token* value = parser_.NextToken();
     if (!IsString(value)) {
@@ -126,6 +127,7 @@ bool PathGrammar::CloseCondition(FIPathNode& node) {
 
 FIPathNode* PathGrammar::TakeTerminator(FIPathNode& node) {
   const Token* terminator = parser_.NextToken();
+  terminated_ = terminator != nullptr;
   if (IsOp(terminator, '.')) {
     node.next_ = std::make_unique<FIPathNode>();
     return node.next_.get();
@@ -142,7 +144,7 @@ FIPathNode* PathGrammar::TakeTerminator(FIPathNode& node) {
       return nullptr;
     }
     // An argument ends the path: the token after ')' is its terminator.
-    parser_.NextToken();
+    terminated_ = parser_.NextToken() != nullptr;
   }
   // Any other token (or none) ends the path and stays taken.
   return nullptr;
@@ -157,6 +159,7 @@ bool PathGrammar::Run(FIPathNode& root) {
   for (;;) {
     bool more = closingCondition ? CloseCondition(*node) : ParseHead(*node);
     if (failed_) return false;
+    terminated_ = false;  // ends here unless a terminator is taken below
     if (more) {
       if (NextOpensCondition()) {
         FIPathNode* subPath = OpenCondition(*node, owners.size());

@@ -46,6 +46,8 @@ class PathGrammar {
   FIParser& parser_;
   FIAttribute& error_;
   bool failed_ = false;
+  // Whether the path that ended last took a token as its terminator.
+  bool terminated_ = false;
 };
 
 }  // namespace fi::detail

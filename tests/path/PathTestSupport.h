@@ -1,0 +1,102 @@
+// Helpers shared by the path tests: parsing a text, describing a tree, capturing debug output.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FIPath.h"
+#include "path/FIPathNode.h"
+#include "xel/XelDebug.h"
+
+namespace pathtest {
+
+/// Releases a tree through the exported deleter.
+struct PathDeleter {
+  void operator()(FIPath* path) const { DeleteFIPath(path); }
+};
+using PathPtr = std::unique_ptr<FIPath, PathDeleter>;
+
+/// A parsed text: the tree (never null) and the error attribute after the parse.
+struct Parsed {
+  PathPtr tree;
+  FIAttribute error;
+  FIPathNode* Root() const { return static_cast<FIPathNode*>(tree.get()); }
+};
+
+inline Parsed ParseText(const std::string& text) {
+  FIParser parser;
+  parser = text;
+  Parsed parsed;
+  parsed.tree.reset(parser.CreatePath(parsed.error));
+  return parsed;
+}
+
+/// A compact, unambiguous description of a tree:
+///   step := ['\''] ['%'] '{' name '}' ['#' int | '#%{' variable '}'] condition* ['(' arg ')']
+///   condition := ('&' | '|') ['!'] '[' chain ['={' value '}'] ']'
+///   chain := step ('.' step)*
+/// Anything the parser should never produce (a count or value of another type, flags with both
+/// or neither of Or and And, a missing sub-path) shows as '?'.
+inline std::string Describe(const FIPathNode* node) {
+  std::string out;
+  for (bool first = true; node; node = node->GetNextNode(), first = false) {
+    if (!first) out += '.';
+    if (node->IsQuoted()) out += '\'';
+    if (node->IsNameVariable()) out += '%';
+    out += '{' + node->GetName() + '}';
+    const FIAttribute& count = node->GetCountAttribute();
+    if (count.GetType() == FIAttribute::FT_INT) {
+      out += '#' + std::to_string(count.ival());
+    } else if (count.GetType() == FIAttribute::FT_STRING) {
+      out += std::string("#%{") + count.c_str() + '}';
+    } else if (!count.IsNull()) {
+      out += "#?";
+    }
+    for (const FIPathConditionEntry& entry : node->GetConditions()) {
+      const int joint = entry.flags & (FIConditionOr | FIConditionAnd);
+      out += joint == FIConditionOr ? "|" : joint == FIConditionAnd ? "&" : "?";
+      if (entry.flags & FIConditionNot) out += '!';
+      if (entry.flags & ~(FIConditionOr | FIConditionAnd | FIConditionNot)) out += '?';
+      out += '[';
+      if (!entry.condition || !entry.condition->GetPath()) {
+        out += '?';
+      } else {
+        out += Describe(entry.condition->GetPath());
+        if (const FIAttribute* value = entry.condition->GetValue()) {
+          out += value->GetType() == FIAttribute::FT_STRING
+                     ? std::string("={") + value->c_str() + '}'
+                     : std::string("=?");
+        }
+      }
+      out += ']';
+    }
+    const FIAttribute& argument = node->GetArgument();
+    if (argument.GetType() == FIAttribute::FT_STRING) {
+      out += std::string("(") + argument.c_str() + ')';
+    } else if (!argument.IsNull()) {
+      out += "(?)";
+    }
+  }
+  return out;
+}
+
+/// Collects every piece of debug text written while it is alive.
+class DebugCapture {
+ public:
+  DebugCapture() { previous_ = FI::SetDebugSink(&Collect, this, &previousContext_); }
+  ~DebugCapture() { FI::SetDebugSink(previous_, previousContext_, nullptr); }
+  DebugCapture(const DebugCapture&) = delete;
+  DebugCapture& operator=(const DebugCapture&) = delete;
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  static void Collect(const char* text, void* context) {
+    static_cast<DebugCapture*>(context)->lines_.emplace_back(text);
+  }
+  FI::DebugSink previous_ = nullptr;
+  void* previousContext_ = nullptr;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace pathtest
