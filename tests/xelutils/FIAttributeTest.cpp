@@ -252,7 +252,8 @@ TEST(FIAttributeTest, AssignmentReplacesValueAndType) {
   target = std::move(source);
   EXPECT_STREQ(target.c_str(), "moved");
   EXPECT_TRUE(source.IsNull());
-  target = target;  // self-assignment keeps the value
+  const FIAttribute& alias = target;
+  target = alias;  // self-assignment keeps the value
   EXPECT_STREQ(target.c_str(), "moved");
 }
 

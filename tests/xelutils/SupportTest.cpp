@@ -160,7 +160,8 @@ TEST(ObjectPtrTest, RetainAdoptCopyMoveDetach) {
       EXPECT_EQ(object.count(), 3);
       EXPECT_FALSE(copy);
       EXPECT_TRUE(moved == retained);
-      moved = moved;  // self-assignment keeps the reference
+      FI::ObjectPtr<Counted>& alias = moved;
+      moved = alias;  // self-assignment keeps the reference
       EXPECT_EQ(object.count(), 3);
     }
     EXPECT_EQ(object.count(), 1);
