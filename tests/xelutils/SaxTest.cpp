@@ -23,22 +23,22 @@ using Events = std::vector<std::string>;
 enum class Throw { kNone, kRuntime, kBadAlloc, kInt };
 
 // What a Recorder takes and which handlers it adds for the elements nested in a taken one.
-struct Spec {
+struct Plan {
   std::string label;
   std::set<std::string> accepts;
-  std::vector<Spec> nested;
+  std::vector<Plan> nested;
   int addLimit = -1;  // add the nested handlers for the first addLimit takes only (-1: always)
   std::string throwIn;  // operation that throws: "element", "text", "end", "extra"
   Throw what = Throw::kNone;
 };
 
 // A Recorder that takes the elements named in accepts and adds the nested handlers.
-Spec Takes(std::string label, std::set<std::string> accepts, std::vector<Spec> nested = {}) {
-  Spec spec;
-  spec.label = std::move(label);
-  spec.accepts = std::move(accepts);
-  spec.nested = std::move(nested);
-  return spec;
+Plan Takes(std::string label, std::set<std::string> accepts, std::vector<Plan> nested = {}) {
+  Plan plan;
+  plan.label = std::move(label);
+  plan.accepts = std::move(accepts);
+  plan.nested = std::move(nested);
+  return plan;
 }
 
 int g_liveHandlers = 0;
@@ -68,19 +68,19 @@ void Raise(Throw what) {
 // element nobody took, "label error N" for a failure at line N.
 class Recorder : public Counted {
  public:
-  Recorder(const Spec& spec, Events& events) : spec_(spec), events_(events) {}
+  Recorder(const Plan& plan, Events& events) : plan_(plan), events_(events) {}
 
   bool HandleElement(const char* name, const SAXAttributes& attributes,
                      const SAXLocator&) override {
-    if (spec_.accepts.count(name) == 0) return false;
-    std::string event = spec_.label + "+" + name;
+    if (plan_.accepts.count(name) == 0) return false;
+    std::string event = plan_.label + "+" + name;
     for (int i = 0; i < attributes.Count(); ++i) {
       event += std::string(" ") + attributes.Name(i) + "=" + attributes.Value(i);
     }
     events_.push_back(event);
     text_.clear();
-    if (spec_.addLimit < 0 || takes_ < spec_.addLimit) {
-      for (const Spec& nested : spec_.nested) AddHandler(new Recorder(nested, events_));
+    if (plan_.addLimit < 0 || takes_ < plan_.addLimit) {
+      for (const Plan& nested : plan_.nested) AddHandler(new Recorder(nested, events_));
     }
     ++takes_;
     Maybe("element");
@@ -91,24 +91,24 @@ class Recorder : public Counted {
     Maybe("text");
   }
   void HandleEndElement(const char* name) override {
-    events_.push_back(spec_.label + "-" + name + (text_.empty() ? "" : "[" + text_ + "]"));
+    events_.push_back(plan_.label + "-" + name + (text_.empty() ? "" : "[" + text_ + "]"));
     text_.clear();
     Maybe("end");
   }
   void ExtraElement(const char* name, const SAXAttributes&, const SAXLocator&) override {
-    events_.push_back(spec_.label + "!" + name);
+    events_.push_back(plan_.label + "!" + name);
     Maybe("extra");
   }
   void SevereError(const char*, const SAXLocator& at) override {
-    events_.push_back(spec_.label + " error " + std::to_string(at.line));
+    events_.push_back(plan_.label + " error " + std::to_string(at.line));
   }
 
  private:
   void Maybe(const char* operation) {
-    if (spec_.throwIn == operation) Raise(spec_.what);
+    if (plan_.throwIn == operation) Raise(plan_.what);
   }
 
-  Spec spec_;
+  Plan plan_;
   Events& events_;
   std::string text_;
   int takes_ = 0;
@@ -135,11 +135,11 @@ struct Outcome {
   int line = 0;
 };
 
-// Parses doc with a fresh chain whose first handler follows spec; pieceSize 0 feeds it whole.
-Outcome ParseWith(const std::string& doc, const Spec& spec, std::size_t pieceSize = 0) {
+// Parses doc with a fresh chain whose first handler follows plan; pieceSize 0 feeds it whole.
+Outcome ParseWith(const std::string& doc, const Plan& plan, std::size_t pieceSize = 0) {
   Outcome out;
   {
-    SAXContentHandlerImpl reader(new RecordingTop(new Recorder(spec, out.events), out.events));
+    SAXContentHandlerImpl reader(new RecordingTop(new Recorder(plan, out.events), out.events));
     out.status = pieceSize == 0 ? reader.Parse(doc)
                                 : reader.ParseInPieces(doc.data(), doc.size(), pieceSize);
     out.message = reader.ErrorMessage();
@@ -149,11 +149,11 @@ Outcome ParseWith(const std::string& doc, const Spec& spec, std::size_t pieceSiz
 }
 
 // Parses whole and in small pieces; the events must not depend on how the text arrives.
-Outcome RunAllWays(const std::string& doc, const Spec& spec) {
-  Outcome whole = ParseWith(doc, spec);
+Outcome RunAllWays(const std::string& doc, const Plan& plan) {
+  Outcome whole = ParseWith(doc, plan);
   for (std::size_t piece : {1, 3}) {
     SCOPED_TRACE("pieces of " + std::to_string(piece));
-    Outcome pieces = ParseWith(doc, spec, piece);
+    Outcome pieces = ParseWith(doc, plan, piece);
     EXPECT_EQ(pieces.status, whole.status);
     EXPECT_EQ(pieces.events, whole.events);
     EXPECT_EQ(pieces.line, whole.line);
@@ -168,9 +168,9 @@ class SaxTest : public testing::Test {
 };
 
 // <Root> takes <Item>s, which take <Sub>s; <Other> is taken by nobody.
-Spec PlantSpec() {
-  Spec sub = Takes("sub", {"Sub"});
-  Spec item = Takes("item", {"Item"}, {sub});
+Plan PlantPlan() {
+  Plan sub = Takes("sub", {"Sub"});
+  Plan item = Takes("item", {"Item"}, {sub});
   return Takes("root", {"Root"}, {item});
 }
 
@@ -182,7 +182,7 @@ TEST_F(SaxTest, RoutesTakenNestedAndSkippedElements) {
       "  <Other><Item>inside a skipped subtree</Item></Other>\n"
       "  <Item/>\n"
       "</Root>\n";
-  const Outcome out = RunAllWays(doc, PlantSpec());
+  const Outcome out = RunAllWays(doc, PlantPlan());
   EXPECT_EQ(out.status, SAX_OK);
   const Events expected = {
       "root+Root a=1",
@@ -201,9 +201,9 @@ TEST_F(SaxTest, RoutesTakenNestedAndSkippedElements) {
 }
 
 TEST_F(SaxTest, FirstCandidateInAddedOrderTakes) {
-  Spec first = Takes("first", {"A"});
-  Spec second = Takes("second", {"A", "B"});
-  Spec root = Takes("root", {"R"}, {first, second});
+  Plan first = Takes("first", {"A"});
+  Plan second = Takes("second", {"A", "B"});
+  Plan root = Takes("root", {"R"}, {first, second});
   const Outcome out = RunAllWays("<R><B/><A/><C/></R>", root);
   EXPECT_EQ(out.status, SAX_OK);
   const Events expected = {"root+R",   "second+B", "second-B", "first+A",
@@ -214,7 +214,7 @@ TEST_F(SaxTest, FirstCandidateInAddedOrderTakes) {
 TEST_F(SaxTest, CandidatesAreTheHandlersAddedForThatElement) {
   // The Item handler adds its Sub handler for the first Item only, so the second Item's Sub
   // has no candidate and is reported to the Item handler.
-  Spec plant = PlantSpec();
+  Plan plant = PlantPlan();
   plant.nested[0].addLimit = 1;
   const Outcome out = RunAllWays("<Root><Item><Sub/></Item><Item><Sub/></Item></Root>", plant);
   EXPECT_EQ(out.status, SAX_OK);
@@ -224,7 +224,7 @@ TEST_F(SaxTest, CandidatesAreTheHandlersAddedForThatElement) {
 }
 
 TEST_F(SaxTest, UntakenDocumentElementGoesToTheTopHandler) {
-  const Outcome out = RunAllWays("<Plant><Item>text</Item></Plant>", PlantSpec());
+  const Outcome out = RunAllWays("<Plant><Item>text</Item></Plant>", PlantPlan());
   EXPECT_EQ(out.status, SAX_OK);
   EXPECT_EQ(out.events, Events{"top!Plant"});
 }
@@ -278,13 +278,13 @@ TEST_F(SaxTest, MalformedDocumentsFailWithMessageAndLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.doc);
-    const Outcome out = RunAllWays(c.doc, PlantSpec());
+    const Outcome out = RunAllWays(c.doc, PlantPlan());
     EXPECT_EQ(out.status, SAX_MALFORMED);
     EXPECT_NE(out.message, "");
     EXPECT_EQ(out.line, c.line);
   }
   // The handler of the innermost open taken element hears of the failure.
-  const Outcome out = ParseWith("<Root>\n<Item>\n<Sub><</Sub></Item></Root>", PlantSpec());
+  const Outcome out = ParseWith("<Root>\n<Item>\n<Sub><</Sub></Item></Root>", PlantPlan());
   ASSERT_FALSE(out.events.empty());
   EXPECT_EQ(out.events.back(), "sub error 3");
 }
@@ -312,7 +312,7 @@ TEST_F(SaxTest, NamesAndTextRoundTripEveryByte) {
   const std::string expectedEvent =
       "n+N\xC4\xD6\xE9 name=" + allBytes + " u=" + utf8 + " l=" + latin1;
   const std::string expectedEnd = "n-N\xC4\xD6\xE9[" + utf8 + "|" + latin1 + "]";
-  const Spec spec = Takes("n", {"N\xC4\xD6\xE9"});
+  const Plan plan = Takes("n", {"N\xC4\xD6\xE9"});
   const char* prologs[] = {
       "",
       "<?xml version=\"1.0\"?>",
@@ -325,14 +325,17 @@ TEST_F(SaxTest, NamesAndTextRoundTripEveryByte) {
   };
   for (const char* prolog : prologs) {
     SCOPED_TRACE(prolog);
-    const Outcome out = RunAllWays(prolog + body, spec);
+    const Outcome out = RunAllWays(prolog + body, plan);
     ASSERT_EQ(out.status, SAX_OK) << out.message;
     EXPECT_EQ(out.events, (Events{expectedEvent, expectedEnd}));
   }
 }
 
 TEST_F(SaxTest, ExternalEntitiesAreNeverLoaded) {
-  char path[] = "/tmp/xelsax-XXXXXX";
+  std::string pathText = testing::TempDir() + "xelsax-XXXXXX";
+  std::vector<char> pathBuffer(pathText.begin(), pathText.end());
+  pathBuffer.push_back('\0');
+  char* path = pathBuffer.data();
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   const std::string secret = "<!ENTITY leak \"SECRET\">SECRET";
@@ -392,7 +395,7 @@ TEST_F(SaxTest, HandlerExceptionsStopTheParse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     // The throwing Item handler has added its Sub handler first: it must still be freed.
-    Spec plant = PlantSpec();
+    Plan plant = PlantPlan();
     plant.nested[0].throwIn = c.throwIn;
     plant.nested[0].what = c.what;
     const std::string doc = "<Root>\n<Item>t<Sub/>\n<Odd/></Item>\n<Item/></Root>";
@@ -492,7 +495,7 @@ TEST_F(SaxTest, MisuseIsAnsweredWithAStatus) {
   EXPECT_NE(noTop.ErrorMessage(), "");
 
   Events events;
-  SAXContentHandlerImpl reader(new RecordingTop(new Recorder(PlantSpec(), events), events));
+  SAXContentHandlerImpl reader(new RecordingTop(new Recorder(PlantPlan(), events), events));
   EXPECT_EQ(reader.Parse(nullptr, 4), SAX_INVALID_ARGUMENT);
   EXPECT_EQ(reader.Parse("<Root>"), SAX_MALFORMED);
   EXPECT_NE(reader.ErrorMessage(), "");
