@@ -1,0 +1,195 @@
+// The solver control: forwards requests to the host solver, filters the messages coming back,
+// and fans the host's notifications out to client callbacks.
+#include "FISolver.h"
+
+#include <new>
+
+namespace {
+
+constexpr int kKinds[] = {FISolveSuccess, FISolveFailed, FISolveMessage};
+
+}  // namespace
+
+FISolverBase::FISolverBase() = default;
+
+FISolverBase::FISolverBase(const FISolverBase& other)
+    : FISolver(other),
+      successListeners(other.successListeners),
+      failedListeners(other.failedListeners),
+      messageListeners(other.messageListeners),
+      solver(other.solver),
+      reference(other.reference),
+      solverToken(other.solverToken),
+      filter(other.filter) {}
+
+FISolverBase& FISolverBase::operator=(const FISolverBase& other) {
+  if (this == &other) return *this;
+  successListeners.clear();
+  failedListeners.clear();
+  messageListeners.clear();
+  successListeners = other.successListeners;
+  failedListeners = other.failedListeners;
+  messageListeners = other.messageListeners;
+  solver = other.solver;
+  reference = other.reference;
+  solverToken = other.solverToken;
+  filter = other.filter;
+  return *this;
+}
+
+FISolverBase::~FISolverBase() = default;
+
+FISolverBase::ListenerTable* FISolverBase::TableOf(int kind) {
+  switch (kind) {
+    case FISolveSuccess: return &successListeners;
+    case FISolveFailed: return &failedListeners;
+    case FISolveMessage: return &messageListeners;
+    default: return nullptr;
+  }
+}
+
+void FISolverBase::SetSolver(FI::Solver* host) {
+  if (host != solver) {
+    // The host is registered exactly for the kinds that have listeners; keep that true
+    // across a change of solver, so the old one never calls a control that left it.
+    for (int kind : kKinds) {
+      if (solver != nullptr && !TableOf(kind)->empty()) solver->Detach(this, kind);
+    }
+    solver = host;
+    for (int kind : kKinds) {
+      if (solver != nullptr && !TableOf(kind)->empty()) solver->Attach(this, kind, &NotifyHandler);
+    }
+  }
+  if (solver != nullptr) solverToken = solver->GetToken();
+}
+
+void FISolverBase::SetReference(FIReference* owner) { reference = owner; }
+
+void FISolverBase::Initialize() {
+  if (solver != nullptr) solver->Initialize();
+}
+
+FI::FIMessageChain& FISolverBase::CanSolve(FI::FIMessageChain& chain) {
+  if (solver == nullptr) return chain;
+  return solver->CanSolve(chain);
+}
+
+FI::FIMessageChain& FISolverBase::TakeResult(FI::FIMessageChain& returned,
+                                             FI::FIMessageChain& chain) {
+  if (&returned != &chain) chain = returned;
+  filter.Filter(FIFilterResult, &chain);
+  return chain;
+}
+
+FI::FIMessageChain& FISolverBase::SynchronousSolve(FI::FIMessageChain& chain) {
+  if (solver == nullptr) return chain;
+  return TakeResult(solver->SynchronousSolve(chain), chain);
+}
+
+bool FISolverBase::AsynchronousSolve() {
+  if (solver != nullptr) solver->AsynchronousSolve();
+  return true;
+}
+
+FI::FIMessageChain& FISolverBase::SynchronousIntegrate(double time, FI::FIMessageChain& chain) {
+  if (solver == nullptr) return chain;
+  return TakeResult(solver->SynchronousIntegrate(time, chain), chain);
+}
+
+bool FISolverBase::AsynchronousIntegrate(double time) {
+  if (solver != nullptr) solver->AsynchronousIntegrate(time);
+  return true;
+}
+
+void FISolverBase::Stop() {
+  if (solver != nullptr) solver->Stop();
+}
+
+void FISolverBase::Restart() {
+  if (solver != nullptr) solver->Restart();
+}
+
+void FISolverBase::Pause() {
+  if (solver != nullptr) solver->Pause();
+}
+
+void FISolverBase::Resume() {
+  if (solver != nullptr) solver->Resume();
+}
+
+bool FISolverBase::AttachNotify(void* client, FISolverNotify kind, FISolverCallback callback) {
+  ListenerTable* table = TableOf(kind);
+  if (table == nullptr || callback == nullptr) return false;
+  bool inserted = false;
+  try {
+    inserted = table->emplace(client, callback).second;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Only the first entry registers: a repeated subscription must not register twice, or one
+  // detach would leave the host holding this control.
+  if (inserted && table->size() == 1 && solver != nullptr) {
+    solver->Attach(this, kind, &NotifyHandler);
+  }
+  return true;
+}
+
+bool FISolverBase::DettachNotify(void* client, FISolverNotify kind) {
+  ListenerTable* table = TableOf(kind);
+  if (table == nullptr) return false;
+  auto found = table->find(client);
+  if (found == table->end()) return false;
+  table->erase(found);
+  if (table->empty() && solver != nullptr) solver->Detach(this, kind);
+  return true;
+}
+
+FI::FIMessageChain& FISolverBase::GetMessages(FI::FIMessageChain& chain) { return chain; }
+
+FIMessageFilter* FISolverBase::GetFilter() { return &filter; }
+
+FIReference* FISolverBase::GetReference() { return reference; }
+
+void FISolverBase::NotifyHandler(void* owner, FISolverNotify kind, FI::FIMessageChain* chain) {
+  if (owner == nullptr) return;
+  auto* self = static_cast<FISolverBase*>(owner);
+  switch (static_cast<int>(kind)) {
+    case FISolveSuccess: self->onSolveSuccess(chain); break;
+    case FISolveFailed: self->onSolveFailed(chain); break;
+    case FISolveMessage: self->onSolveMessage(chain); break;
+    default: break;
+  }
+}
+
+void FISolverBase::FanOut(ListenerTable& table, FISolverNotify kind, FI::FIMessageChain* chain,
+                          bool skipWhenEmpty) {
+  FI::FIMessageChain none;  // stands in for a null chain, so callbacks always get one
+  FI::FIMessageChain* delivered = chain != nullptr ? filter.Filter(FIFilterNotify, chain) : &none;
+  if (skipWhenEmpty && delivered->Empty()) return;
+  // Each step looks the next client up afresh, so a callback that changes the table cannot
+  // leave the walk on a removed entry.
+  auto it = table.begin();
+  while (it != table.end()) {
+    void* client = it->first;
+    it->second(client, kind, delivered);
+    it = table.upper_bound(client);
+  }
+}
+
+void FISolverBase::onSolveSuccess(FI::FIMessageChain* chain) {
+  FanOut(successListeners, FISolveSuccess, chain, false);
+}
+
+void FISolverBase::onSolveFailed(FI::FIMessageChain* chain) {
+  FanOut(failedListeners, FISolveFailed, chain, false);
+}
+
+void FISolverBase::onSolveMessage(FI::FIMessageChain* chain) {
+  FanOut(messageListeners, FISolveMessage, chain, true);
+}
+
+void FISolverBase::onDelete(void* owner, FINotifyType) {
+  if (owner != nullptr) static_cast<FISolverBase*>(owner)->onDelete();
+}
+
+void FISolverBase::onDelete() {}
