@@ -5,3 +5,4 @@
 #include "FIFoundation.h"
 #include "FIPath.h"
 #include "FIIterator.h"
+#include "FISolver.h"
