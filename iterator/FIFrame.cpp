@@ -1,0 +1,13 @@
+// FIFrame: sharing one level of a descent with a copy of the iterator.
+#include "iterator/FIFrame.h"
+
+FIFrame FIFrame::Share(FIFrame& source) {
+  if (!source.variables) {
+    source.variables = FI::ObjectPtr<FIVariableTable>::Retain(new FIVariableTable());
+  }
+  FIFrame copy;
+  copy.node = source.node;
+  copy.cursor = fi::detail::ShareCursor(source.cursor);
+  copy.variables = source.variables;
+  return copy;
+}

@@ -1,0 +1,223 @@
+// FIIteratorBase: creation, cloning, the moves of the move table, the revisit check, Compare.
+#include "iterator/FIIteratorBase.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+using fi::detail::CursorPtr;
+using fi::detail::SeekEntryPrivate;
+using fi::detail::SeekNamePrivate;
+using fi::detail::SeekPrivate;
+
+namespace {
+
+// The frame list starts with room for this many levels, so that shallow walks never regrow it.
+constexpr std::size_t kInitialFrames = 8;
+
+// Orders two nodes; "no node" sorts before any node and equals only itself.
+int CompareNodes(const FI::EntryPtr& a, const FI::EntryPtr& b) {
+  if (!a || !b) return a ? 1 : (b ? -1 : 0);
+  return a->Compare(b);
+}
+
+}  // namespace
+
+FIIteratorBase::FIIteratorBase(FI::EntryPtr node, bool allowCycles)
+    : current_(std::move(node)), allowCycles_(allowCycles) {
+  frames_.reserve(kInitialFrames);
+}
+
+FIIteratorBase::FIIteratorBase(FIIteratorBase& source)
+    : FIIterator(source),
+      FIDisplayTables(),
+      current_(source.current_),
+      allowCycles_(source.allowCycles_) {
+  frames_.reserve(std::max(source.frames_.size(), kInitialFrames));
+  for (FIFrame& frame : source.frames_) frames_.push_back(FIFrame::Share(frame));
+  if (source.variables_ && !source.variables_->Empty()) variables_ = source.variables_->Copy();
+}
+
+FIIteratorBase::~FIIteratorBase() {
+  variables_.reset();
+  DisposeSnapshot();
+  // Newest level first, each frame giving up its variables, cursor and node in that order.
+  while (!frames_.empty()) frames_.pop_back();
+  current_.reset();
+}
+
+FIIterator* FIIteratorBase::Clone() {
+  try {
+    return new FIIteratorBase(*this);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+FIReference* FIIteratorBase::CreateReference() { return nullptr; }
+
+bool FIIteratorBase::HasChildren() {
+  if (!current_ || RevisitCheck()) return false;
+  return current_->HasChildren();
+}
+
+template <class Position>
+bool FIIteratorBase::Descend(Position&& position, bool acceptNoEntry, bool catchTableErrors) {
+  if (!current_ || RevisitCheck()) return false;
+  FI::ObjectPtr<FI::EntryTable> table;
+  if (catchTableErrors) {
+    try {
+      current_->GetTable(table.Receive());
+    } catch (...) {
+      return false;
+    }
+  } else {
+    current_->GetTable(table.Receive());
+  }
+  if (!table) return false;
+  CursorPtr cursor;
+  table->CreateCursor(cursor.Receive(), 2);
+  // A new cursor is private already; position() makes sure of it before it moves.
+  if (!cursor || !position(cursor)) return false;
+  FI::EntryPtr entry;
+  cursor->GetCurrent(entry);
+  if (!entry && !acceptNoEntry) return false;
+  FIFrame frame;
+  frame.node = std::move(current_);
+  frame.cursor = std::move(cursor);
+  frame.variables = std::move(variables_);
+  frames_.push_back(std::move(frame));
+  current_ = std::move(entry);
+  return true;
+}
+
+template <class Position>
+bool FIIteratorBase::MoveSibling(Position&& position, bool keepOnFailure) {
+  if (frames_.empty()) return false;
+  FIFrame& top = frames_.back();
+  if (!top.cursor) return false;
+  bool moved;
+  if (keepOnFailure) {
+    // Moved as a second holder, so the copy on write leaves the frame's cursor where it was.
+    CursorPtr moving = fi::detail::ShareCursor(top.cursor);
+    if (!moving || !position(moving)) return false;
+    top.cursor = std::move(moving);
+    moved = true;
+  } else {
+    // The frame is the only holder in this iterator: a cursor nobody else sees moves in place.
+    moved = position(top.cursor);
+  }
+  FI::EntryPtr entry;
+  top.cursor->GetCurrent(entry);
+  current_ = std::move(entry);
+  variables_.reset();
+  return moved;
+}
+
+bool FIIteratorBase::MoveToChild(int index) {
+  return Descend([index](CursorPtr& c) { return SeekPrivate(c, 0, index); }, false, true);
+}
+
+bool FIIteratorBase::MoveToFirstChild() { return MoveToChild(0); }
+
+bool FIIteratorBase::MoveToLastChild() {
+  return Descend(
+      [](CursorPtr& c) { return SeekPrivate(c, 2, 0) || SeekPrivate(c, 1, -1); }, false, false);
+}
+
+bool FIIteratorBase::MoveToChild(FI::EntryPtr child) {
+  return Descend([&child](CursorPtr& c) { return SeekEntryPrivate(c, 0, child); }, false,
+                 false);
+}
+
+bool FIIteratorBase::MoveToChild(const std::string& name) {
+  return Descend([&name](CursorPtr& c) { return SeekNamePrivate(c, 0, name); }, true, false);
+}
+
+bool FIIteratorBase::MoveToNext() {
+  return MoveSibling([](CursorPtr& c) { return SeekPrivate(c, 1, 1); }, false);
+}
+
+bool FIIteratorBase::MoveToFirst() {
+  return MoveSibling(
+      [](CursorPtr& c) {
+        SeekPrivate(c, 0, 0);
+        return true;
+      },
+      false);
+}
+
+bool FIIteratorBase::MoveToPrevious() {
+  if (frames_.empty() || !frames_.back().cursor || frames_.back().cursor->AtBegin()) return false;
+  return MoveSibling(
+      [](CursorPtr& c) {
+        SeekPrivate(c, 1, -1);
+        return true;
+      },
+      false);
+}
+
+bool FIIteratorBase::MoveToLast() {
+  return MoveSibling([](CursorPtr& c) { return SeekPrivate(c, 2, 0) || SeekPrivate(c, 1, -1); },
+                     true);
+}
+
+bool FIIteratorBase::MoveToParent() {
+  if (frames_.empty()) return false;
+  PopFrame();
+  return true;
+}
+
+void FIIteratorBase::PopFrame() {
+  FIFrame& top = frames_.back();
+  variables_ = std::move(top.variables);
+  current_ = std::move(top.node);
+  frames_.pop_back();
+}
+
+void FIIteratorBase::UnwindTo(std::size_t depth) {
+  while (frames_.size() > depth) PopFrame();
+}
+
+bool FIIteratorBase::RevisitCheck() const {
+  if (allowCycles_ || frames_.size() < 2) return false;
+  FI::EntryCursor* top = frames_.back().cursor.get();
+  for (std::size_t i = frames_.size() - 1; i-- > 0;) {
+    FI::EntryCursor* older = frames_[i].cursor.get();
+    if (!top || !older) {
+      if (!top && !older) return true;
+      continue;
+    }
+    if (top->GetTypeInfo() == older->GetTypeInfo() && top->Compare(older) == 0) return true;
+  }
+  return false;
+}
+
+bool FIIteratorBase::AtFirst() {
+  if (frames_.empty() || !frames_.back().cursor) return true;
+  return frames_.back().cursor->AtBegin();
+}
+
+bool FIIteratorBase::AtEnd() {
+  if (frames_.empty() || !frames_.back().cursor) return true;
+  return frames_.back().cursor->AtEnd();
+}
+
+int FIIteratorBase::Compare(FIIterator* other) {
+  if (!other || other->GetTypeInfo() != GetTypeInfo()) return -2;
+  auto& that = static_cast<FIIteratorBase&>(*other);
+  const std::size_t n = frames_.size();
+  const std::size_t m = that.frames_.size();
+  // From the deepest common level outwards: the result is the outermost difference of the run
+  // of differing levels that reaches the deepest common one, or 0 when that level agrees.
+  int result = 0;
+  for (std::size_t j = std::min(n, m); j-- > 0;) {
+    const int b = CompareNodes(frames_[j].node, that.frames_[j].node);
+    if (b == 0) break;
+    result = b;
+  }
+  if (result != 0) return result;
+  if (n < m) return -1;
+  if (n > m) return 1;
+  return CompareNodes(current_, that.current_);
+}

@@ -1,0 +1,173 @@
+// FIIteratorBase: the iterator over the host model, with its frame stack and display part.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FIFoundation.h"
+#include "FIIterator.h"
+#include "iterator/FIFrame.h"
+#include "iterator/FIVariableTable.h"
+#include "xel/FIModel.h"
+
+class FICollectionElement;
+class FIPathNode;
+
+/// The implementation of FIIterator. Its position is the current node plus one frame per level
+/// descended; the display part is handed to the host around wrapped node requests.
+///
+/// Host cursors are shared with clones and copied only before one of the holders moves a shared
+/// one. A level's variable table is made only when the level is written or shared with a clone.
+/// Conditions are tested on this iterator and unwound afterwards, which shows the host and the
+/// client exactly what testing them on a throw-away copy would.
+class FIIteratorBase final : public FIIterator, public FIDisplayTables {
+ public:
+  /// Stands on node (may be empty: no node) at depth 0 with no variables.
+  FIIteratorBase(FI::EntryPtr node, bool allowCycles);
+  ~FIIteratorBase() override;
+  FIIteratorBase(const FIIteratorBase&) = delete;
+  FIIteratorBase& operator=(const FIIteratorBase&) = delete;
+
+  FIIterator* Clone() override;
+  FIReference* CreateReference() override;
+  bool HasChildren() override;
+  bool MoveToChild(int index) override;
+  bool MoveTo(const std::string& path) override;
+  bool MoveTo(FIPath* path, FIAttribute& argument) override;
+  bool MoveTo(FIPath* path) override;
+  bool MoveToFirstChild() override;
+  bool MoveToNext() override;
+  bool MoveToFirst() override;
+  bool MoveToPrevious() override;
+  bool MoveToLast() override;
+  bool MoveToLastChild() override;
+  bool MoveToParent() override;
+  bool MatchStep(FIPath* step) override;
+  bool MatchNextStep(FIPath* step) override;
+  int Depth() override { return static_cast<int>(frames_.size()); }
+  const char* GetName(char* buffer, int size) override;
+  int GetNameLength() override;
+  const char* GetPath(char* buffer, int size) override;
+  int GetPathLength() override;
+  const char* GetKey(char* buffer, int size) override;
+  int GetKeyLength() override;
+  void DumpFrames(FIAttribute& out) override;
+  FIAttribute& GetAttribute(const FIAttribute& name, FIAttribute& value) override;
+  FIAttribute& NodeRequestA(const FIAttribute& a, const FIAttribute& b, const FIAttribute& c,
+                            FIAttribute& result) override;
+  const std::type_info& GetTypeInfo() override { return typeid(FIIteratorBase); }
+  FI::ObjectPtr<FI::EntryRecord> GetEntry() override;
+  void SetVariable(const char* name, const char* value) override;
+  void SetVariable(const char* name, const FIAttribute& value) override;
+  void SetVariable(const FIAttribute& name, const FIAttribute& value) override;
+  bool GetVariable(const char* name, FIAttribute& value) override;
+  bool GetVariable(const FIAttribute& name, FIAttribute& value) override;
+  bool AtFirst() override;
+  bool AtEnd() override;
+  int Compare(FIIterator* other) override;
+  bool IsLess(FIIterator* other) override { return Compare(other) < 0; }
+  bool IsGreater(FIIterator* other) override { return Compare(other) > 0; }
+  bool IsEqual(FIIterator* other) override { return Compare(other) == 0; }
+  bool IsNotEqual(FIIterator* other) override { return Compare(other) != 0; }
+  FIAttribute& DumpTree(FIAttribute& out, int mode, int count,
+                        const FIAttribute* names) override;
+  FIAttribute& DumpTree(FIAttribute& out) override { return DumpTree(out, 0, 0, nullptr); }
+  FIAttribute& NodeRequestH(const FIAttribute& a, const FIAttribute& b,
+                            FIAttribute& result) override;
+  FIAttribute& NodeRequestI(const FIAttribute& a, const FIAttribute& b,
+                            FIAttribute& result) override;
+  FIAttribute& NodeRequestB(const FIAttribute& a, FIAttribute& result) override;
+  FIAttribute& NodeRequestC(const FIAttribute& a, FIAttribute& result) override;
+  FIAttribute& NodeRequestD(const FIAttribute& a, const FIAttribute& b,
+                            FIAttribute& result) override;
+  FIAttribute& NodeRequestE(const FIAttribute& a, const FIAttribute& b, const FIAttribute& c,
+                            FIAttribute& result) override;
+  FIAttribute& NodeRequestF(const FIAttribute& a, const FIAttribute& b,
+                            FIAttribute& result) override;
+  FIAttribute& NodeRequestG(const FIAttribute& a, const FIAttribute& b, const FIAttribute& c,
+                            FIAttribute& result) override;
+  FIIterator* ResolveAlias(const char* text, const char** rest) override;
+  void DumpAttributes(FIAttribute& out, int mode, int count, const FIAttribute* names) override;
+  void DumpAttributes(FIAttribute& out) override { DumpAttributes(out, 0, 0, nullptr); }
+  FIAttribute& DumpNode(FIAttribute& out, int level, int mode, int count,
+                        const FIAttribute* names) override;
+  FIAttribute& DumpNode(FIAttribute& out, int level) override {
+    return DumpNode(out, level, 0, 0, nullptr);
+  }
+
+  /// Descends to the given child of the current node (found among its children by entry).
+  virtual bool MoveToChild(FI::EntryPtr child);
+  /// Descends to the first child with this name. After the host found the name the move
+  /// succeeds even when the cursor then gives no entry (the iterator stands on no node).
+  virtual bool MoveToChild(const std::string& name);
+  /// One bracketed condition, tested from the current node; the position is left unchanged.
+  virtual bool TestCondition(FIPathCondition* condition);
+  /// Walks a chain of steps from here; on failure the iterator is back where it was. argument
+  /// receives the last step's argument on success.
+  virtual bool Evaluate(FIPath* step, FIAttribute& argument);
+  /// All conditions of a step (AND binding tighter than OR), tested on the current node.
+  virtual bool TestConditions(FIPath* step);
+  /// Records the position by names so that RestorePosition can find it again.
+  virtual void SavePosition();
+  /// Finds the recorded position again; true on success.
+  virtual bool RestorePosition();
+
+  /// The node the iterator stands on (may be empty). Borrowed view for the library's own use.
+  const FI::EntryPtr& Current() const { return current_; }
+  /// The levels descended, oldest first. Borrowed view for the library's own use.
+  const std::vector<FIFrame>& Frames() const { return frames_; }
+  /// Whether the revisit check is switched off.
+  bool AllowsCycles() const { return allowCycles_; }
+
+ private:
+  // A copy of source at the same position, for Clone.
+  explicit FIIteratorBase(FIIteratorBase& source);
+
+  // The display handed to the host around this iterator's wrapped requests.
+  FI::Display* OwnDisplay() { return static_cast<FIDisplayTables*>(this); }
+
+  // The common core of the descending moves; position places the new private cursor.
+  template <class Position>
+  bool Descend(Position&& position, bool acceptNoEntry, bool catchTableErrors);
+  // The common core of the sibling moves; position moves the top frame's cursor. With
+  // keepOnFailure the cursor is moved as a copy, so that a failed move changes nothing.
+  template <class Position>
+  bool MoveSibling(Position&& position, bool keepOnFailure);
+  // True when the top frame's cursor stands where an older frame's cursor stands.
+  bool RevisitCheck() const;
+  // Goes up one level: the frame's node and variables become the current ones.
+  void PopFrame();
+  // Pops frames until the depth is depth again.
+  void UnwindTo(std::size_t depth);
+
+  // The current level's table, made when first needed.
+  FIVariableTable& WritableVariables();
+  bool LookupVariable(const FIAttribute& name, FIAttribute& value) const;
+
+  // Evaluation helpers.
+  bool MatchName(std::string_view expected, FIAttribute& scratch);
+  bool TestConditionsOf(const FIPathNode& step);
+
+  // Node access with the given display bound around the request.
+  void ReadAttribute(const FIAttribute& name, FIAttribute& value, FI::Display* display);
+  FI::ObjectPtr<FI::EntryRecord> ReadEntry(FI::Display* display);
+
+  // Texts.
+  void KeyText(std::size_t level, FIAttribute& out);
+  void PathText(FIAttribute& out);
+  // Appends the attribute markup of the current node. hasChildren: 1 yes, 0 no, -1 not known.
+  void AppendAttributes(FIAttribute& out, int mode, int count, const FIAttribute* names,
+                        int hasChildren);
+
+  // Releases a pending position record (kept beside SavePosition and RestorePosition).
+  void DisposeSnapshot();
+
+  FI::EntryPtr current_;
+  std::vector<FIFrame> frames_;
+  std::vector<FICollectionElement*> snapshot_;
+  bool allowCycles_;
+  // Empty while the current level has no variables; see FIFrame::variables.
+  FI::ObjectPtr<FIVariableTable> variables_;
+};

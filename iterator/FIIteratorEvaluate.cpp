@@ -1,0 +1,205 @@
+// FIIteratorBase: path evaluation (MoveTo, Evaluate, MatchStep, conditions) and alias lookup.
+#include "iterator/FIIteratorBase.h"
+
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "iterator/AttributeNames.h"
+#include "path/FIPathNode.h"
+
+namespace {
+
+std::string_view TextOf(const FIAttribute& value) {
+  return std::string_view(value.c_str(), static_cast<std::size_t>(value.stvallen()));
+}
+
+// A step's name as evaluation sees it: the name as written, or the value of the variable that a
+// step written with % names. A written name is read in place, without a copy.
+class StepName {
+ public:
+  StepName(const FIPathNode& step, FIIterator* context) {
+    if (!step.IsNameVariable()) {
+      text_ = step.GetName();
+      written_ = &step.GetName();
+      return;
+    }
+    FIAttribute value;
+    step.GetStepName(context, value);
+    resolved_.assign(value.c_str(), static_cast<std::size_t>(value.stvallen()));
+    text_ = resolved_;
+    written_ = &resolved_;
+  }
+  StepName(const StepName&) = delete;
+  StepName& operator=(const StepName&) = delete;
+
+  std::string_view text() const { return text_; }
+  const std::string& str() const { return *written_; }
+
+ private:
+  std::string resolved_;
+  std::string_view text_;
+  const std::string* written_ = nullptr;
+};
+
+}  // namespace
+
+bool FIIteratorBase::MoveTo(const std::string& path) {
+  FIParser parser;
+  FIPathNode root;
+  FIAttribute error;
+  try {
+    parser = path;
+    if (!fi::detail::ParseStep(parser, root, error)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  FIAttribute argument;
+  return Evaluate(&root, argument);
+}
+
+bool FIIteratorBase::MoveTo(FIPath* path, FIAttribute& argument) {
+  return Evaluate(path, argument);
+}
+
+bool FIIteratorBase::MoveTo(FIPath* path) {
+  FIAttribute argument;
+  return Evaluate(path, argument);
+}
+
+bool FIIteratorBase::Evaluate(FIPath* path, FIAttribute& argument) {
+  if (!path) return false;
+  // Step by step without recursion: a step that fails leaves the depth as it found it, and
+  // every step before it gives back its own descent, so a failure returns to the start.
+  const std::size_t start = frames_.size();
+  for (auto* step = static_cast<FIPathNode*>(path);; step = step->GetNextNode()) {
+    if (!MatchStep(step)) {
+      UnwindTo(start);
+      return false;
+    }
+    if (!step->GetNextNode()) {
+      argument = step->GetArgument();
+      return true;
+    }
+  }
+}
+
+bool FIIteratorBase::MatchName(std::string_view expected, FIAttribute& scratch) {
+  if (!current_) return expected.empty();
+  scratch.Clear();
+  current_->GetName(scratch);
+  // The whole name, however long: a name is found only by itself.
+  return TextOf(scratch) == expected;
+}
+
+bool FIIteratorBase::MatchStep(FIPath* path) {
+  if (!path) return false;
+  const auto& step = static_cast<const FIPathNode&>(*path);
+  const StepName name(step, this);
+  int count = step.GetCount(this);
+  if (name.text().empty() && count == -1) return TestConditionsOf(step);
+
+  const bool named = !name.text().empty() && name.text() != "*";
+  if (named ? !MoveToChild(name.str()) : !MoveToFirstChild()) return false;
+  FIAttribute childName;
+  for (;;) {
+    if (!named || MatchName(name.text(), childName)) {
+      if (TestConditionsOf(step) && (count < 0 || --count < 0)) return true;
+    }
+    if (!MoveToNext()) {
+      MoveToParent();
+      return false;
+    }
+  }
+}
+
+bool FIIteratorBase::MatchNextStep(FIPath* path) {
+  if (!path) return false;
+  const auto& step = static_cast<const FIPathNode&>(*path);
+  const StepName name(step, this);
+  if (name.text().empty() || step.GetCount(this) != -1) return false;
+  const bool anyName = name.text().front() == '*';
+  FIAttribute childName;
+  for (;;) {
+    if (!MoveToNext()) return false;
+    if (!anyName && !MatchName(name.text(), childName)) continue;
+    if (TestConditionsOf(step)) return true;
+  }
+}
+
+bool FIIteratorBase::TestConditions(FIPath* path) {
+  if (!path) return true;
+  return TestConditionsOf(static_cast<const FIPathNode&>(*path));
+}
+
+bool FIIteratorBase::TestConditionsOf(const FIPathNode& step) {
+  const auto& conditions = step.GetConditions();
+  if (conditions.empty()) return true;
+  auto test = [this](const FIPathConditionEntry& entry) {
+    const bool holds = TestCondition(entry.condition.get());
+    return (entry.flags & FIConditionNot) ? !holds : holds;
+  };
+  // AND binds tighter than OR: a true result ends the test at the next OR, a false one skips
+  // the ANDs that follow it.
+  bool result = test(conditions.front());
+  for (std::size_t i = 1; i < conditions.size(); ++i) {
+    const FIPathConditionEntry& entry = conditions[i];
+    if (entry.flags & FIConditionOr) {
+      if (result) return true;
+    } else if (entry.flags & FIConditionAnd) {
+      if (!result) continue;
+    }
+    result = test(entry);
+  }
+  return result;
+}
+
+bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
+  if (!condition) return false;
+  // The sub-path is walked from here and the walk is unwound afterwards, whatever happens:
+  // walks only descend below the current level, so popping back to this depth restores the
+  // node, the cursors and the variables exactly as a throw-away copy would have left them.
+  const std::size_t start = frames_.size();
+  struct Unwind {
+    FIIteratorBase& it;
+    std::size_t depth;
+    ~Unwind() { it.UnwindTo(depth); }
+  } unwind{*this, start};
+
+  FIAttribute argument;
+  if (!Evaluate(condition->GetPath(), argument)) return false;
+  const FIAttribute* expected = condition->GetValue();
+  if (argument.IsNull() && !expected) return true;  // existence test
+  const FIAttribute& attributeName = argument.IsNull() ? fi::detail::ValueName() : argument;
+
+  // A throw-away copy would bind its own display, whose tables start empty: so does this.
+  FIAttribute value;
+  FIDisplayTables scratchDisplay;
+  ReadAttribute(attributeName, value, &scratchDisplay);
+  UnwindTo(start);
+  if (value.IsNull()) return false;
+  if (!expected) return true;
+
+  const char* text = expected->c_str();
+  if (text[0] == '%') {
+    FIAttribute variable;
+    return LookupVariable(FIAttribute(text + 1), variable) && value.compare(variable) == 0;
+  }
+  return value.compare(*expected) == 0;
+}
+
+FIIterator* FIIteratorBase::ResolveAlias(const char* text, const char** rest) {
+  const char* ignored = nullptr;
+  if (!rest) rest = &ignored;
+  *rest = text;
+  if (!current_ || !text) return nullptr;
+  FI::ObjectPtr<FI::EntryTable> table;
+  current_->GetTable(table.Receive());
+  if (!table) return nullptr;
+  FIAttribute path;
+  table->Resolve(text, path, rest);
+  if (path.IsNull()) return nullptr;
+  FIIterator* resolved = Clone();
+  if (resolved) resolved->MoveTo(std::string(path.c_str()));
+  return resolved;
+}

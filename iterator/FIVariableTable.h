@@ -1,0 +1,52 @@
+// FIVariableTable: the counted name-to-value table of one iterator level.
+#pragma once
+
+#include <map>
+
+#include "xel/FIAttribute.h"
+#include "xel/FIModel.h"
+
+namespace fi::detail {
+
+/// Orders attribute values as FIAttribute::compare does.
+struct AttributeLess {
+  bool operator()(const FIAttribute& a, const FIAttribute& b) const { return a.compare(b) < 0; }
+};
+
+}  // namespace fi::detail
+
+/// The variables of one iterator level, shared by the level, the frames above it and the clones
+/// that copied those frames. Counted with plain integers: one thread at a time.
+class FIVariableTable {
+ public:
+  using Entries = std::map<FIAttribute, FIAttribute, fi::detail::AttributeLess>;
+
+  /// A new empty table with no holders; the first holder's AddRef makes its count 1.
+  FIVariableTable() = default;
+  FIVariableTable(const FIVariableTable&) = delete;
+  FIVariableTable& operator=(const FIVariableTable&) = delete;
+
+  int AddRef() { return ++count_; }
+  /// Destroys the table when the last holder lets go.
+  int Release();
+
+  /// Replaces the value under name, or adds name with a copy of value.
+  void Set(const FIAttribute& name, const FIAttribute& value);
+  /// Copies the value under name into out and returns true; false (out untouched) when absent.
+  bool Get(const FIAttribute& name, FIAttribute& out) const;
+  /// The i-th entry in name order (0-based); false when i is out of range.
+  bool Entry(int i, FIAttribute& name, FIAttribute& value) const;
+  /// Whether name has an entry.
+  bool Contains(const FIAttribute& name) const { return entries_.count(name) != 0; }
+  /// A new table holding copies of every entry, held by the pointer returned.
+  FI::ObjectPtr<FIVariableTable> Copy() const;
+
+  bool Empty() const { return entries_.empty(); }
+  const Entries& GetEntries() const { return entries_; }
+
+ private:
+  ~FIVariableTable() = default;
+
+  int count_ = 0;
+  Entries entries_;
+};
