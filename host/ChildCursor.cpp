@@ -1,0 +1,72 @@
+// Seeks over a node's children.
+#include "ChildCursor.h"
+
+namespace FIHost::detail {
+
+bool ChildCursor::SeekName(int origin, const std::string& name) {
+  std::lock_guard<std::mutex> lock(node_->Mutex());
+  const ChildList* children = node_->ChildrenLocked();
+  std::size_t found = ChildList::npos;
+  switch (origin) {
+    case 0:
+      if (children != nullptr) found = children->FindFirst(name, 0);
+      break;
+    case 1:
+      if (children != nullptr && pos_ < children->Size()) found = children->FindFirst(name, pos_);
+      break;
+    case 2:
+      if (children != nullptr) found = children->FindLast(name);
+      break;
+    default:
+      return false;
+  }
+  return Land(found == ChildList::npos ? kEnd : found);
+}
+
+bool ChildCursor::SeekEntry(int origin, const FI::EntryPtr& entry) {
+  auto* wanted = dynamic_cast<HostNode*>(entry.get());
+  std::lock_guard<std::mutex> lock(node_->Mutex());
+  const ChildList* children = node_->ChildrenLocked();
+  // A node of another model cannot be a child here (and its name is under another lock).
+  if (wanted != nullptr && wanted->Core() != node_->Core()) wanted = nullptr;
+  std::size_t found = ChildList::npos;
+  switch (origin) {
+    case 0:
+      if (children != nullptr) found = children->FindNode(wanted, 0);
+      break;
+    case 1:
+      if (children != nullptr && pos_ < children->Size()) found = children->FindNode(wanted, pos_);
+      break;
+    case 2:
+      if (children != nullptr) found = children->LastOf(wanted);
+      break;
+    default:
+      return false;
+  }
+  return Land(found == ChildList::npos ? kEnd : found);
+}
+
+FIAttribute& ChildCursor::GetKeyName(FIAttribute& out) {
+  out.Clear();
+  return out;
+}
+
+FI::EntryPtr& ChildCursor::GetCurrent(FI::EntryPtr& out) {
+  FI::EntryPtr found;
+  {
+    std::lock_guard<std::mutex> lock(node_->Mutex());
+    const ChildList* children = node_->ChildrenLocked();
+    if (children != nullptr && pos_ < children->Size()) {
+      found = FI::EntryPtr::Retain(children->At(pos_));
+    }
+  }
+  out = std::move(found);  // whatever out held is dropped outside the lock
+  return out;
+}
+
+FIAttribute& ChildCursor::GetCurrent(FIAttribute& out) {
+  out.Clear();
+  return out;
+}
+
+}  // namespace FIHost::detail

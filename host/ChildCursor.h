@@ -1,0 +1,35 @@
+// Cursor over a node's children (member table mode 2), links included.
+#pragma once
+
+#include <string>
+
+#include "IndexCursor.h"
+
+namespace FIHost::detail {
+
+class ChildCursor final : public IndexCursor<ChildCursor> {
+ public:
+  using IndexCursor::IndexCursor;
+
+  std::size_t SizeLocked() const {
+    const ChildList* children = node_->ChildrenLocked();
+    return children != nullptr ? children->Size() : 0;
+  }
+
+  /// Through the name index. Origin 0: the first child with the name; 1: the first one at or
+  /// after the current position (so "Seek(1, 1) then SeekName(1, name)" visits every
+  /// same-named sibling in turn); 2: the last one. Failing leaves the cursor past the end.
+  bool SeekName(int origin, const std::string& name) override;
+  /// As SeekName, for the position holding this entry.
+  bool SeekEntry(int origin, const FI::EntryPtr& entry) override;
+  /// Null: children have no key name.
+  FIAttribute& GetKeyName(FIAttribute& out) override;
+  FI::EntryPtr& GetCurrent(FI::EntryPtr& out) override;
+  /// Null: children carry no value of their own here.
+  FIAttribute& GetCurrent(FIAttribute& out) override;
+
+ private:
+  ~ChildCursor() override = default;
+};
+
+}  // namespace FIHost::detail

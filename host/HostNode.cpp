@@ -1,0 +1,159 @@
+// Model nodes: reading, member table, registrations.
+#include "HostNode.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "AttributeRecord.h"
+#include "ChildCursor.h"
+#include "KeyCursor.h"
+#include "KeyEntry.h"
+#include "StepText.h"
+
+namespace FIHost::detail {
+
+FI::ObjectPtr<HostNode> HostNode::Create(ModelCore* core, std::string name) {
+  return FI::ObjectPtr<HostNode>::Adopt(new HostNode(core, std::move(name)));
+}
+
+HostNode::HostNode(ModelCore* core, std::string name) : core_(core), name_(std::move(name)) {
+  bits_ = kAllKinds;
+}
+
+HostNode::~HostNode() {
+  std::unique_ptr<ChildList> children;
+  std::unique_ptr<NodeExtras> extras;
+  {
+    // Children that outlive this node must not point back to it.
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (children_ != nullptr) {
+      for (std::size_t i = 0; i < children_->Size(); ++i) {
+        HostNode* child = children_->At(i);
+        if (!children_->IsLink(i) && child->parent_ == this) child->parent_ = nullptr;
+      }
+    }
+    children = std::move(children_);
+    extras = std::move(extras_);
+  }
+  // The children and keys are released here, outside the lock.
+}
+
+ChildList& HostNode::MutableChildrenLocked() {
+  if (children_ == nullptr) children_ = std::make_unique<ChildList>();
+  return *children_;
+}
+
+NodeExtras& HostNode::MutableExtrasLocked() {
+  if (extras_ == nullptr) extras_ = std::make_unique<NodeExtras>();
+  return *extras_;
+}
+
+const std::string* HostNode::FindAttributeLocked(const char* name) const {
+  for (const NodeAttribute& attribute : attributes_) {
+    if (attribute.name == name) return &attribute.value;
+  }
+  return nullptr;
+}
+
+FIAttribute& HostNode::GetName(FIAttribute& out) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  out = name_;
+  return out;
+}
+
+FIAttribute& HostNode::GetAttribute(const FIAttribute& name, FIAttribute& value) {
+  const char* wanted = name.c_str();
+  std::lock_guard<std::mutex> lock(Mutex());
+  const std::string* found = FindAttributeLocked(wanted);
+  if (found != nullptr) {
+    value = *found;
+  } else {
+    value.Clear();
+  }
+  return value;
+}
+
+bool HostNode::GetEntry(FI::EntryRecord** out) {
+  if (out == nullptr) return false;
+  *out = AttributeRecord::Create(FI::ObjectPtr<HostNode>::Retain(this));
+  return *out != nullptr;
+}
+
+bool HostNode::HasChildren() {
+  std::lock_guard<std::mutex> lock(Mutex());
+  return children_ != nullptr && !children_->Empty();
+}
+
+bool HostNode::GetTable(FI::EntryTable** out) {
+  if (out == nullptr) return false;
+  AddRef();
+  *out = this;
+  return true;
+}
+
+bool HostNode::AttachNotify(void* client, FINotifyType kind, FINotifyHandler handler) {
+  if (handler == nullptr || kind < FINotifyDeleted || kind > FINotifyChanged) return false;
+  std::lock_guard<std::mutex> lock(Mutex());
+  if ((AcceptedLocked() & (1u << kind)) == 0) return false;
+  return MutableExtrasLocked().registrations.Attach(client, kind, handler);
+}
+
+bool HostNode::DettachNotify(void* client, FINotifyType kind) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  return extras_ != nullptr && extras_->registrations.Detach(client, kind);
+}
+
+void HostNode::SetDisplay(FI::Display* display) {
+  display_.store(display, std::memory_order_relaxed);
+}
+
+bool HostNode::GetSolver(int kind, FI::Solver** out) {
+  if (out == nullptr) return false;
+  *out = nullptr;
+  if (kind != 1) return false;
+  return core_->GetSolver(out);
+}
+
+bool HostNode::CreateCursor(FI::EntryCursor** out, int mode) {
+  if (out == nullptr) return false;
+  *out = nullptr;
+  if (mode == 2) {
+    *out = new (std::nothrow) ChildCursor(FI::ObjectPtr<HostNode>::Retain(this), 0);
+  } else if (mode == 1) {
+    *out = new (std::nothrow) KeyCursor(FI::ObjectPtr<HostNode>::Retain(this), 0);
+  }
+  return *out != nullptr;
+}
+
+bool HostNode::Resolve(const char* text, FIAttribute& path, const char** rest) {
+  path.Clear();
+  if (text == nullptr) {
+    if (rest != nullptr) *rest = nullptr;
+    return false;
+  }
+  const LeadingStep step = SplitLeadingStep(text);
+  bool named = false;
+  {
+    std::lock_guard<std::mutex> lock(Mutex());
+    if (extras_ != nullptr) {
+      for (const NodeAlias& alias : extras_->aliases) {
+        if (alias.name == step.name) {
+          path = alias.path;
+          named = true;
+          break;
+        }
+      }
+    }
+    if (!named && !step.name.empty() && children_ != nullptr &&
+        children_->FindFirst(step.name, 0) != ChildList::npos) {
+      path = std::string(text, step.length);
+      named = true;
+    }
+  }
+  // Nothing is consumed when the step names nothing.
+  if (rest != nullptr) *rest = named ? step.rest : text;
+  return named;
+}
+
+}  // namespace FIHost::detail

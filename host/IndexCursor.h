@@ -1,0 +1,114 @@
+// What the host's three cursor kinds share: a counted position (an index) in one sequence of a
+// node, moved by origin and offset, ordered by (node, position).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <new>
+#include <typeinfo>
+
+#include "HostNode.h"
+#include "LiveCounter.h"
+
+namespace FIHost::detail {
+
+/// Derived provides SizeLocked() (the length of its sequence, under the model lock) and the
+/// name, entry and value operations. A cursor belongs to one holder at a time (the library
+/// copies shared cursors before moving them); only the node's sequence is shared, so every
+/// access to it takes the model lock.
+template <class Derived>
+class IndexCursor : public FI::EntryCursor, protected LiveCounted {
+ public:
+  /// Position meaning "past the end": no entry.
+  static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+
+  IndexCursor(FI::ObjectPtr<HostNode> node, std::size_t pos) : node_(std::move(node)), pos_(pos) {}
+
+  /// One value per cursor class.
+  const std::type_info& GetTypeInfo() const override { return typeid(Derived); }
+  int AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  int Release() override {
+    const int count = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0) delete this;
+    return count;
+  }
+  /// false: this cursor, one more reference; true: a new cursor at the same position (null when
+  /// memory runs out).
+  FI::EntryCursor* Clone(bool deep) override {
+    if (!deep) {
+      AddRef();
+      return this;
+    }
+    return new (std::nothrow) Derived(node_, pos_);
+  }
+  /// Origin 0: the first entry, 1: the current one (past the end counts as one beyond the last),
+  /// 2: the last; plus offset. A target outside the sequence fails and leaves the cursor past
+  /// the end. An unknown origin fails without moving.
+  bool Seek(int origin, int offset) override {
+    std::lock_guard<std::mutex> lock(node_->Mutex());
+    const auto size = static_cast<long long>(Self().SizeLocked());
+    long long base = 0;
+    switch (origin) {
+      case 0: base = 0; break;
+      case 1: base = pos_ < static_cast<std::size_t>(size) ? static_cast<long long>(pos_) : size; break;
+      case 2: base = size - 1; break;
+      default: return false;
+    }
+    const long long target = base + offset;
+    if (target < 0 || target >= size) {
+      pos_ = kEnd;
+      return false;
+    }
+    pos_ = static_cast<std::size_t>(target);
+    return true;
+  }
+  /// On the first entry.
+  bool AtBegin() override {
+    std::lock_guard<std::mutex> lock(node_->Mutex());
+    return pos_ == 0 && Self().SizeLocked() > 0;
+  }
+  /// Past the end (no entry), which includes every position of an empty sequence.
+  bool AtEnd() override {
+    std::lock_guard<std::mutex> lock(node_->Mutex());
+    return pos_ >= Self().SizeLocked();
+  }
+  /// 0 for the same position of the same node's sequence (all positions past the end are one).
+  /// Otherwise cursors of another class order by class, of another node by the nodes' creation
+  /// order, of the same node by position.
+  int Compare(FI::EntryCursor* other) override {
+    if (other == this) return 0;
+    if (other == nullptr) return 1;
+    const std::type_info& theirs = other->GetTypeInfo();
+    if (typeid(Derived) != theirs) return typeid(Derived).before(theirs) ? -1 : 1;
+    const auto* that = static_cast<const IndexCursor*>(static_cast<Derived*>(other));
+    if (that->node_ != node_) return node_->Order() < that->node_->Order() ? -1 : 1;
+    std::size_t mine = 0;
+    std::size_t yours = 0;
+    {
+      std::lock_guard<std::mutex> lock(node_->Mutex());
+      const std::size_t size = Self().SizeLocked();
+      mine = pos_ < size ? pos_ : size;
+      yours = that->pos_ < size ? that->pos_ : size;
+    }
+    return mine < yours ? -1 : mine > yours ? 1 : 0;
+  }
+
+ protected:
+  ~IndexCursor() override = default;
+
+  /// Stands on p, or past the end when p is kEnd; reports whether there is an entry.
+  bool Land(std::size_t p) {
+    pos_ = p;
+    return p != kEnd;
+  }
+  Derived& Self() { return static_cast<Derived&>(*this); }
+
+  FI::ObjectPtr<HostNode> node_;
+  std::size_t pos_;
+
+ private:
+  std::atomic<int> refs_{1};
+};
+
+}  // namespace FIHost::detail

@@ -1,0 +1,15 @@
+// Writes a model back as a model document.
+#pragma once
+
+#include <string>
+
+namespace FIHost::detail {
+
+class HostNode;
+
+/// The document of root's tree: <Model> with its attributes, keys, aliases, then <Node> and
+/// <Link> children in order. Attribute values are escaped so the document reads back the same.
+/// Needs the model lock.
+std::string WriteModelLocked(const HostNode* root);
+
+}  // namespace FIHost::detail
