@@ -18,8 +18,9 @@ namespace {
 
 constexpr int kMaxStepDelayMs = 60000;
 
-[[noreturn]] void Fail(const std::string& what, const SAXLocator& where) {
-  throw std::invalid_argument(what + " (line " + std::to_string(where.line) + ")");
+// The reader reports the message with the line where it stopped.
+[[noreturn]] void Fail(const std::string& what, const SAXLocator&) {
+  throw std::invalid_argument(what);
 }
 
 // A whole decimal integer in the int range, nothing else around it.
