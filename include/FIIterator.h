@@ -146,7 +146,8 @@ class FI_EXPORT FIIterator {
                               const FIAttribute* names) = 0;
   virtual void DumpAttributes(FIAttribute& out) = 0;
   /// Appends the markup of the current node and its subtree, indented by level blanks, one
-  /// more per level down. The iterator ends where it started. Returns out.
+  /// more per level down, at most 20. A node already reached on the way down is written without
+  /// children. The iterator ends where it started. Returns out.
   virtual FIAttribute& DumpNode(FIAttribute& out, int level, int mode, int count,
                                 const FIAttribute* names) = 0;
   virtual FIAttribute& DumpNode(FIAttribute& out, int level) = 0;

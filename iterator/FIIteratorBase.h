@@ -22,7 +22,7 @@ class FIPathNode;
 /// one. A level's variable table is made only when the level is written or shared with a clone.
 /// Conditions are tested on this iterator and unwound afterwards, which shows the host and the
 /// client exactly what testing them on a throw-away copy would.
-class FIIteratorBase final : public FIIterator, public FIDisplayTables {
+class FIIteratorBase : public FIIterator, public FIDisplayTables {
  public:
   /// Stands on node (may be empty: no node) at depth 0 with no variables.
   FIIteratorBase(FI::EntryPtr node, bool allowCycles);

@@ -16,18 +16,16 @@ using fi::detail::SeekPrivate;
 
 namespace {
 
-// The indentation source: deeper levels are drawn from it several times over.
+// The indentation source. Levels deeper than it is long are indented by all of it: the dump of
+// a very deep tree stays linear in size instead of growing with the square of its depth.
 constexpr char kBlanks[] = "                    ";
 constexpr int kBlankCount = sizeof kBlanks - 1;
 // The first line of a tree dump: 43 blanks.
 constexpr char kTreePreamble[] = "                                           \n";
 
-void AppendBlanks(FIAttribute& out, int count) {
-  while (count > 0) {
-    const int chunk = std::min(count, kBlankCount);
-    out.Append(kBlanks + (kBlankCount - chunk));
-    count -= chunk;
-  }
+void AppendIndent(FIAttribute& out, int level) {
+  const int count = std::clamp(level, 0, kBlankCount);
+  out.Append(kBlanks + (kBlankCount - count));
 }
 
 std::string_view TextOf(const FIAttribute& value) {
@@ -118,7 +116,7 @@ FIAttribute& FIIteratorBase::DumpNode(FIAttribute& out, int level, int mode, int
   int indent = level;
   for (;;) {
     const bool hasChildren = HasChildren();
-    AppendBlanks(out, indent);
+    AppendIndent(out, indent);
     out.Append("<Node");
     AppendAttributes(out, mode, count, names, hasChildren ? 1 : 0);
     bool descended = false;
@@ -134,7 +132,7 @@ FIAttribute& FIIteratorBase::DumpNode(FIAttribute& out, int level, int mode, int
         }
       }
       if (!descended) {
-        AppendBlanks(out, indent);
+        AppendIndent(out, indent);
         out.Append("</Node>\n");
       }
     }
@@ -152,7 +150,7 @@ FIAttribute& FIIteratorBase::DumpNode(FIAttribute& out, int level, int mode, int
       if (moved && !AtEnd()) break;
       MoveToParent();
       --indent;
-      AppendBlanks(out, indent);
+      AppendIndent(out, indent);
       out.Append("</Node>\n");
     }
   }
