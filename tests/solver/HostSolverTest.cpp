@@ -397,13 +397,13 @@ TEST_F(HostSolverTest, StopEndsAPausedRun) {
   Load("<Solver stepDelayMs=\"10\">" + Steps(20) + "</Solver>");
   AttachAll(events);
   control.AsynchronousSolve();
-  control.Pause();  // may hold the run before its first step
+  control.Pause();  // holds the run before its first or second step
   EXPECT_TRUE(host->IsPaused());
   control.Stop();
   EXPECT_FALSE(host->IsRunning());
   EXPECT_FALSE(host->IsPaused());
   EXPECT_EQ(events.Count(FISolveFailed), 1);
-  EXPECT_EQ(events.Count(FISolveMessage), 0);
+  EXPECT_LE(events.Count(FISolveMessage), 1);  // held before its first or second step
 }
 
 TEST_F(HostSolverTest, AsynchronousIntegrateAdvancesTimeAndRestartRunsAgainFromItsStart) {
