@@ -324,6 +324,7 @@ void HostSolver::Stop() {
   changed_.notify_all();
   if (worker_.joinable()) worker_.join();
   std::lock_guard<std::mutex> lock(mutex_);
+  pending_.reset();  // a start a handler made while the worker wound down: the stop wins
   shutdown_ = false;
   stop_ = false;
   paused_ = false;

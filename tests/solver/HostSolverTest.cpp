@@ -45,14 +45,14 @@ class Recorder {
       notice.severities.push_back((*chain)[i]->severity);
       notice.texts.push_back((*chain)[i]->text != nullptr ? (*chain)[i]->text : "");
     }
-    std::function<void()> hook;
+    std::function<void(int)> hook;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       notices_.push_back(std::move(notice));
       hook = onNotice_;
     }
     changed_.notify_all();
-    if (hook) hook();  // runs on the solver's thread
+    if (hook) hook(kind);  // runs on the solver's thread
   }
 
   /// Waits until pred holds for the notices so far; false after kPatience.
@@ -77,7 +77,7 @@ class Recorder {
     std::lock_guard<std::mutex> lock(mutex_);
     return CountOf(notices_, kind);
   }
-  void OnNotice(std::function<void()> hook) {
+  void OnNotice(std::function<void(int)> hook) {
     std::lock_guard<std::mutex> lock(mutex_);
     onNotice_ = std::move(hook);
   }
@@ -91,7 +91,7 @@ class Recorder {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Notice> notices_;
-  std::function<void()> onNotice_;
+  std::function<void(int)> onNotice_;
 };
 
 // Polls cond until it holds; false after kPatience.
@@ -236,6 +236,13 @@ TEST_F(HostSolverTest, SeverityRuleAboveWarningKeepsWarningsAndWorse) {
 TEST_F(HostSolverTest, SynchronousIntegrateRepeatsStepsPerTimeStepAndAdvancesTime) {
   Load(R"(<Solver timeStep="0.5"><Step name="tick">
             <Message severity="information" number="1">tick</Message></Step></Solver>)");
+  // The root shows the time, with a change notification for each advance.
+  static int changes = 0;
+  changes = 0;
+  FI::Entry* root = model->Root();
+  ASSERT_TRUE(root->AttachNotify(&changes, FINotifyChanged, [](void*, FINotifyType) {
+    ++changes;
+  }));
   struct Case {
     double span;
     int messages;
@@ -253,16 +260,23 @@ TEST_F(HostSolverTest, SynchronousIntegrateRepeatsStepsPerTimeStepAndAdvancesTim
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.span);
+    changes = 0;
     OwnedChain chain;
     control.SynchronousIntegrate(c.span, chain.chain);
     std::vector<int> expected(static_cast<std::size_t>(c.messages), 1);
     expected.insert(expected.end(), c.extra.begin(), c.extra.end());
     EXPECT_EQ(Numbers(chain.chain), expected);
     EXPECT_DOUBLE_EQ(host->GetTime(), c.timeAfter);
+    EXPECT_EQ(changes, c.messages);  // one advance per round
+    FIAttribute shown;
+    EXPECT_DOUBLE_EQ(root->GetAttribute(FIAttribute("time"), shown).dval(), c.timeAfter);
   }
   control.Initialize();
   EXPECT_EQ(host->GetTime(), 0.0);
   EXPECT_EQ(host->GetProgress(), 0);
+  FIAttribute shown;
+  EXPECT_EQ(root->GetAttribute(FIAttribute("time"), shown).dval(), 0.0);
+  EXPECT_TRUE(root->DettachNotify(&changes, FINotifyChanged));
 }
 
 TEST_F(HostSolverTest, CanSolveReturnsTheHostsChainUnfiltered) {
@@ -433,6 +447,8 @@ TEST_F(HostSolverTest, AsynchronousIntegrateAdvancesTimeAndRestartRunsAgainFromI
   EXPECT_EQ(ends[2].kind, FISolveSuccess);
   host->Stop();
   EXPECT_EQ(host->GetTime(), 34.0);
+  FIAttribute shown;  // set on the solver's thread; read once the worker has been joined
+  EXPECT_EQ(model->Root()->GetAttribute(FIAttribute("time"), shown).dval(), 34.0);
 }
 
 TEST_F(HostSolverTest, BusySolverRefusesSynchronousRuns) {
@@ -457,7 +473,7 @@ TEST_F(HostSolverTest, HandlerMayStopTheRunFromTheSolversThread) {
   AttachAll(events);
   std::atomic<int> calls{0};
   FI::Solver* solver = host;
-  events.OnNotice([&calls, solver] {
+  events.OnNotice([&calls, solver](int) {
     if (++calls == 2) solver->Stop();
   });
   control.AsynchronousSolve();
@@ -473,7 +489,7 @@ TEST_F(HostSolverTest, HandlerMayPauseAndStartARunFromTheSolversThread) {
   AttachAll(events);
   std::atomic<int> calls{0};
   FI::Solver* solver = host;
-  events.OnNotice([&calls, solver] {
+  events.OnNotice([&calls, solver](int) {
     const int n = ++calls;
     if (n == 1) solver->Pause();               // holds the run before its second step
     if (n == 3) solver->AsynchronousSolve();   // replaces the run in progress
@@ -493,6 +509,21 @@ TEST_F(HostSolverTest, HandlerMayPauseAndStartARunFromTheSolversThread) {
   }
   EXPECT_EQ(ends, (std::vector<int>{FISolveFailed, FISolveSuccess}));
   EXPECT_EQ(events.Count(FISolveMessage), 3 + 10);
+}
+
+TEST_F(HostSolverTest, StopWinsOverARunAHandlerStartsMeanwhile) {
+  Load("<Solver stepDelayMs=\"5\">" + Steps(50) + "</Solver>");
+  AttachAll(events);
+  FI::Solver* solver = host;
+  events.OnNotice([solver](int kind) {
+    if (kind == FISolveFailed) solver->Restart();  // answers the stop with a new start
+  });
+  control.AsynchronousSolve();
+  ASSERT_TRUE(events.WaitForCount(FISolveMessage, 1));
+  control.Stop();
+  EXPECT_FALSE(host->IsRunning());
+  EXPECT_EQ(events.Count(FISolveFailed), 1);
+  events.OnNotice(nullptr);
 }
 
 TEST_F(HostSolverTest, DetachedHandlersAreNeverCalledAgain) {
