@@ -11,10 +11,11 @@ namespace fi::detail {
 /// Reads tokens from one parser into one tree, reporting the first error into one attribute.
 ///
 /// Grammar (STRING is a string token, the other symbols are operator tokens):
-///   path      := step [ '.' path | '(' STRING ')' any | any ]
+///   path      := step [ '.' path | '(' STRING ')' [any] | any ]
 ///   step      := ['\''] ['%'] [STRING] ['#' ['%'] STRING] condition*
 ///   condition := ['|' | '&'] ['!'] '[' path ['=' STRING] ']'
-/// Nested paths are kept on an explicit stack, so no input can exhaust the call stack.
+/// Nested paths are kept on an explicit stack, so no input can exhaust the call stack; nesting
+/// deeper than kMaxConditionDepth is a parse error.
 class PathGrammar {
  public:
   PathGrammar(FIParser& parser, FIAttribute& error) : parser_(parser), error_(error) {}
