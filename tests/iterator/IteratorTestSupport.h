@@ -78,9 +78,10 @@ class ModelTest : public ::testing::Test {
     ASSERT_TRUE(model_) << error;
   }
 
-  /// An iterator on the root.
+  /// An iterator on the root (on no node, and the test failed, when no model was loaded).
   IteratorPtr Fresh(bool allowCycles = false) {
-    return IteratorPtr(CreateBaseFIIterator(model_->Root(), allowCycles));
+    if (!model_) ADD_FAILURE() << "no model";
+    return IteratorPtr(CreateBaseFIIterator(model_ ? model_->Root() : nullptr, allowCycles));
   }
 
   /// An iterator on the root moved along path (which must succeed).

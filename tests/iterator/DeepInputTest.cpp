@@ -1,0 +1,175 @@
+// Inputs that once overflowed or were cut: long node names, very long paths, deeply nested
+// conditions and very deep models.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "IteratorTestSupport.h"
+#include "path/FIPathNode.h"
+
+namespace itertest {
+namespace {
+
+class DeepInputTest : public ModelTest {};
+
+TEST_F(DeepInputTest, LongNamesCompareWhole) {
+  const std::string longName(300, 'n');
+  const std::string prefix = longName.substr(0, 199);
+  Load("<Model name=\"R\"><Node name=\"start\"/><Node name=\"" + longName +
+       "\" value=\"first\"/><Node name=\"" + longName + "\" value=\"second\"/></Model>");
+
+  IteratorPtr it = At("\"" + longName + "\"");
+  EXPECT_EQ(NameOf(*it), longName);
+  EXPECT_EQ(AttributeOf(*it, "value"), "first");
+  it = At(longName + "#1");
+  EXPECT_EQ(AttributeOf(*it, "value"), "second");
+  it = Fresh();
+  EXPECT_FALSE(it->MoveTo(prefix));
+  EXPECT_FALSE(it->MoveTo(prefix + "#0"));
+
+  // Sibling search compares the names it reads itself: a shared prefix is not enough.
+  it = At("start");
+  PathPtr byPrefix = Parse(prefix);
+  EXPECT_FALSE(it->MatchNextStep(byPrefix.get()));
+  it = At("start");
+  PathPtr byName = Parse(longName);
+  EXPECT_TRUE(it->MatchNextStep(byName.get()));
+  EXPECT_EQ(AttributeOf(*it, "value"), "first");
+  EXPECT_TRUE(it->MatchNextStep(byName.get()));
+  EXPECT_EQ(AttributeOf(*it, "value"), "second");
+}
+
+// A node whose last child is a link back to itself: a path may go round it any number of times.
+constexpr const char* kLoopModel =
+    R"(<Model name="R"><Node name="A"><Node name="B" value="end"/><Link target="A"/></Node></Model>)";
+
+std::string Repeated(const std::string& first, const std::string& step, int count) {
+  std::string path = first;
+  path.reserve(first.size() + step.size() * static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) path += step;
+  return path;
+}
+
+TEST_F(DeepInputTest, HundredThousandStepPath) {
+  Load(kLoopModel);
+  constexpr int kSteps = 100000;
+  const std::string path = Repeated("A", ".A", kSteps - 1);
+
+  IteratorPtr it = Fresh(true);
+  ASSERT_TRUE(it->MoveTo(path));
+  EXPECT_EQ(it->Depth(), kSteps);
+  EXPECT_EQ(PathOf(*it), "R." + path);
+
+  IteratorPtr copy(it->Clone());
+  EXPECT_EQ(copy->Compare(it.get()), 0);
+  ASSERT_TRUE(copy->MoveTo("B"));
+  EXPECT_EQ(copy->Compare(it.get()), 1);
+  copy.reset();
+
+  // A failure at the very end gives back every one of the steps.
+  IteratorPtr failing = Fresh(true);
+  EXPECT_FALSE(failing->MoveTo(path + ".Z"));
+  EXPECT_EQ(failing->Depth(), 0);
+  EXPECT_EQ(PathOf(*failing), "R");
+
+  // Without cycles the walk stops at the first repeat.
+  IteratorPtr strict = Fresh(false);
+  EXPECT_FALSE(strict->MoveTo(path));
+  EXPECT_EQ(strict->Depth(), 0);
+  EXPECT_TRUE(strict->MoveTo("A.A.A"));
+  EXPECT_FALSE(strict->MoveTo("A"));
+
+  // A long run of empty steps stays where it is.
+  IteratorPtr empty = Fresh(false);
+  EXPECT_TRUE(empty->MoveTo(Repeated("A", ".", kSteps)));
+  EXPECT_EQ(PathOf(*empty), "R.A");
+}
+
+TEST_F(DeepInputTest, DeeplyNestedConditions) {
+  Load(kLoopModel);
+  // Conditions nested as deep as a path may nest them, each going round the loop once more.
+  const int depth = fi::detail::kMaxConditionDepth;
+  std::string path = "A";
+  for (int i = 1; i < depth; ++i) path += "[A";
+  path += "[B=end]";
+  path += std::string(static_cast<std::size_t>(depth - 1), ']');
+
+  IteratorPtr it = Fresh(true);
+  EXPECT_TRUE(it->MoveTo(path));
+  EXPECT_EQ(PathOf(*it), "R.A");
+  const std::string wrongValue = path.substr(0, path.find("end")) + "other" +
+                                 path.substr(path.find("end") + 3);
+  EXPECT_FALSE(it->MoveTo(wrongValue));
+  EXPECT_EQ(PathOf(*it), "R.A");
+
+  // One level more does not parse; nothing moves.
+  IteratorPtr deeper = Fresh(true);
+  EXPECT_FALSE(deeper->MoveTo("A[" + path + "]"));
+  EXPECT_EQ(PathOf(*deeper), "R");
+}
+
+// Nodes named N nested 100,000 levels deep below the root. Documents nest at most 10,000
+// levels, so the chain is loaded in parts, each inserted below the deepest node so far.
+TEST_F(DeepInputTest, HundredThousandLevelModel) {
+  constexpr int kDepth = 100000;
+  constexpr int kPart = 5000;
+  auto nested = [](int levels) {
+    std::string xml;
+    for (int i = 0; i < levels; ++i) xml += "<Node name=\"N\">";
+    for (int i = 0; i < levels; ++i) xml += "</Node>";
+    return xml;
+  };
+  Load("<Model name=\"R\">" + nested(kPart) + "</Model>");
+  for (int done = kPart; done < kDepth; done += kPart) {
+    FI::Entry* deepest = Host().Find(Repeated("N", ".N", done - 1));
+    ASSERT_NE(deepest, nullptr);
+    ASSERT_NE(Host().Insert(deepest, nested(kPart), -1), nullptr);
+  }
+
+  std::string expected = std::string(43, ' ') + "\n <Node>\n";
+  expected.reserve(static_cast<std::size_t>(kDepth) * 56);
+  for (int i = 0; i < kDepth; ++i) {
+    expected.append(static_cast<std::size_t>(std::min(i + 2, 20)), ' ');
+    expected += i + 1 == kDepth ? "<Node/>\n" : "<Node>\n";
+  }
+  for (int i = kDepth - 2; i >= 0; --i) {
+    expected.append(static_cast<std::size_t>(std::min(i + 2, 20)), ' ');
+    expected += "</Node>\n";
+  }
+  expected += " </Node>\n";
+
+  // The revisit check compares each level with all levels above it; with cycles allowed the
+  // dump of so deep a model stays linear.
+  IteratorPtr it = Fresh(true);
+  FIAttribute out;
+  it->DumpTree(out);
+  EXPECT_EQ(out.stvallen(), static_cast<int>(expected.size()));
+  EXPECT_TRUE(std::string(out.c_str()) == expected);
+  EXPECT_EQ(it->Depth(), 0);
+
+  ASSERT_TRUE(it->MoveTo(Repeated("N", ".N", kDepth - 1)));
+  EXPECT_EQ(it->Depth(), kDepth);
+  EXPECT_FALSE(it->HasChildren());
+  FIAttribute node;
+  it->DumpNode(node, 0);
+  EXPECT_STREQ(node.c_str(), "<Node/>\n");
+}
+
+TEST_F(DeepInputTest, RevisitCheckOnADeepModel) {
+  // Every level is checked against every level above it: a few thousand levels without cycles
+  // allowed.
+  constexpr int kDepth = 3000;
+  std::string xml = "<Model name=\"R\">";
+  for (int i = 0; i < kDepth; ++i) xml += "<Node name=\"N\">";
+  for (int i = 0; i < kDepth; ++i) xml += "</Node>";
+  xml += "</Model>";
+  Load(xml);
+  IteratorPtr it = Fresh(false);
+  FIAttribute out;
+  it->DumpTree(out);
+  EXPECT_EQ(std::count(out.c_str(), out.c_str() + out.stvallen(), '\n'), 2 * kDepth + 2);
+}
+
+}  // namespace
+}  // namespace itertest
