@@ -21,17 +21,17 @@ thread_local const HostSolver* tlsWorkerOf = nullptr;
 
 std::atomic<std::uint32_t> gNextToken{1};
 
-SolverMessageSpec OwnMessage(FI::FIMessageSeverity severity, int number, std::string text) {
-  return SolverMessageSpec{severity, 0, number, std::move(text)};
+PlannedMessage OwnMessage(FI::FIMessageSeverity severity, int number, std::string text) {
+  return PlannedMessage{severity, 0, number, std::move(text)};
 }
 
-SolverMessageSpec BusyMessage() {
+PlannedMessage BusyMessage() {
   return OwnMessage(FI::FIMessageError, 3, "The solver is busy with another run");
 }
 
-void AddMessage(FI::FIMessageChain& chain, const SolverMessageSpec& spec) {
+void AddMessage(FI::FIMessageChain& chain, const PlannedMessage& plan) {
   FI::FIMessageInfo* message =
-      FI::CreateMessage(spec.severity, spec.system, spec.number, spec.text.c_str());
+      FI::CreateMessage(plan.severity, plan.system, plan.number, plan.text.c_str());
   if (message != nullptr) chain.Add(message);
 }
 
@@ -77,7 +77,7 @@ std::uint32_t HostSolver::GetToken() { return token_; }
 FI::FIMessageChain& HostSolver::CanSolve(FI::FIMessageChain&) {
   std::lock_guard<std::mutex> lock(mutex_);
   checkChain_.DestroyAll();
-  for (const SolverMessageSpec& spec : setup_.checks) AddMessage(checkChain_, spec);
+  for (const PlannedMessage& message : setup_.checks) AddMessage(checkChain_, message);
   if (RunInProgress() || syncBusy_) AddMessage(checkChain_, BusyMessage());
   return checkChain_;
 }
@@ -108,7 +108,7 @@ FI::FIMessageChain& HostSolver::SynchronousRun(const RunRequest& request,
   FI::FIMessageChain& out =
       setup_.resultChain == ResultChainMode::kInternal ? resultChain_ : chain;
   const RunReport report = RunSteps(request, false, [&out](const SolverStep& step) {
-    for (const SolverMessageSpec& spec : step.messages) AddMessage(out, spec);
+    for (const PlannedMessage& message : step.messages) AddMessage(out, message);
   });
   if (report.outcome == Outcome::kBadSpan) {
     AddMessage(out, OwnMessage(FI::FIMessageError, 1,
@@ -156,12 +156,12 @@ HostSolver::RunReport HostSolver::RunSteps(const RunRequest& request, bool async
       }
       emit(step);
       bool fatal = false;
-      for (const SolverMessageSpec& spec : step.messages) {
-        if (spec.severity <= FI::FIMessageError && !failed) {
+      for (const PlannedMessage& message : step.messages) {
+        if (message.severity <= FI::FIMessageError && !failed) {
           failed = true;
           report.failedStep = step.name;
         }
-        fatal = fatal || spec.severity == FI::FIMessageFatal;
+        fatal = fatal || message.severity == FI::FIMessageFatal;
       }
       if (fatal) {
         report.outcome = Outcome::kFailed;

@@ -57,7 +57,7 @@ void HostSolverListeners::WaitForCall(std::unique_lock<std::mutex>& lock, void* 
 }
 
 void HostSolverListeners::Deliver(FISolverNotify kind,
-                                  const std::vector<SolverMessageSpec>& specs) {
+                                  const std::vector<PlannedMessage>& planned) {
   std::vector<std::pair<void*, FI::SolverHandler>> targets;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -77,9 +77,9 @@ void HostSolverListeners::Deliver(FISolverNotify kind,
     }
     {
       ChainGuard guard;
-      for (const SolverMessageSpec& spec : specs) {
+      for (const PlannedMessage& plan : planned) {
         FI::FIMessageInfo* message =
-            FI::CreateMessage(spec.severity, spec.system, spec.number, spec.text.c_str());
+            FI::CreateMessage(plan.severity, plan.system, plan.number, plan.text.c_str());
         if (message != nullptr) guard.chain.Add(message);
       }
       const HostSolverListeners* outer = tlsDelivering;

@@ -26,9 +26,9 @@ class HostSolverListeners {
   /// Removes every entry (and waits for a call in progress like Detach).
   void Clear();
   /// Calls every handler attached for kind, in ascending order of owner address, each with a
-  /// chain of its own holding fresh messages made from specs. The messages left in a chain
+  /// chain of its own holding fresh messages made as planned. The messages left in a chain
   /// when its handler returns belong to the host and are destroyed here.
-  void Deliver(FISolverNotify kind, const std::vector<SolverMessageSpec>& specs);
+  void Deliver(FISolverNotify kind, const std::vector<PlannedMessage>& planned);
   /// Number of entries attached for kind.
   int Count(int kind) const;
 

@@ -79,29 +79,29 @@ class MessageHandler : public StrictHandler {
                      const SAXLocator& where) override {
     if (std::strcmp(name, "Message") != 0) return false;
     CheckAttributeNames("Message", attributes, {"severity", "system", "number"}, where);
-    SolverMessageSpec spec;
-    if (!ParseSeverity(attributes.Find("severity"), spec.severity)) {
+    PlannedMessage message;
+    if (!ParseSeverity(attributes.Find("severity"), message.severity)) {
       Fail("<Message> needs a severity: fatal, error, warning, information, trace or 0-4", where);
     }
     const char* system = attributes.Find("system");
-    if (system != nullptr && !ParseInt(system, spec.system)) {
+    if (system != nullptr && !ParseInt(system, message.system)) {
       Fail("<Message> system must be an integer", where);
     }
     const char* number = attributes.Find("number");
-    if (number != nullptr && !ParseInt(number, spec.number)) {
+    if (number != nullptr && !ParseInt(number, message.number)) {
       Fail("<Message> number must be an integer", where);
     }
-    Target().push_back(std::move(spec));
+    Target().push_back(std::move(message));
     return true;
   }
 
   void HandleText(const char* text, std::size_t length) override {
-    std::vector<SolverMessageSpec>& list = Target();
+    std::vector<PlannedMessage>& list = Target();
     if (!list.empty()) list.back().text.append(text, length);
   }
 
  private:
-  std::vector<SolverMessageSpec>& Target() {
+  std::vector<PlannedMessage>& Target() {
     return step_ < 0 ? setup_->checks : setup_->steps[static_cast<std::size_t>(step_)].messages;
   }
 

@@ -41,7 +41,7 @@
 namespace FIHost::detail {
 
 /// One message a step (or the can-solve check) emits.
-struct SolverMessageSpec {
+struct PlannedMessage {
   FI::FIMessageSeverity severity = FI::FIMessageInformation;
   int system = 0;
   int number = 0;
@@ -51,7 +51,7 @@ struct SolverMessageSpec {
 /// One step of a run: its name and the messages it emits, in order.
 struct SolverStep {
   std::string name;
-  std::vector<SolverMessageSpec> messages;
+  std::vector<PlannedMessage> messages;
 };
 
 /// Where synchronous runs put their messages.
@@ -66,7 +66,7 @@ struct SolverSetup {
   int stepDelayMs = 0;
   ResultChainMode resultChain = ResultChainMode::kCaller;
   std::vector<SolverStep> steps;
-  std::vector<SolverMessageSpec> checks;
+  std::vector<PlannedMessage> checks;
   bool solverRead = false;  // a <Solver> element has been read (a second one is refused)
   bool checkRead = false;   // its <Check> element has been read
 };
