@@ -5,4 +5,5 @@
 #include "FIFoundation.h"
 #include "FIPath.h"
 #include "FIIterator.h"
+#include "FIReference.h"
 #include "FISolver.h"

@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "reference/FIReferenceBase.h"
+
 using fi::detail::CursorPtr;
 using fi::detail::SeekEntryPrivate;
 using fi::detail::SeekNamePrivate;
@@ -54,7 +56,7 @@ FIIterator* FIIteratorBase::Clone() {
   }
 }
 
-FIReference* FIIteratorBase::CreateReference() { return nullptr; }
+FIReference* FIIteratorBase::CreateReference() { return FIReferenceBase::Create(*this); }
 
 bool FIIteratorBase::HasChildren() {
   if (!current_ || RevisitCheck()) return false;
