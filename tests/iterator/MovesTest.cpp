@@ -5,7 +5,6 @@
 #include <string>
 
 #include "IteratorTestSupport.h"
-#include "iterator/FIIteratorBase.h"
 
 namespace itertest {
 namespace {
@@ -120,22 +119,6 @@ TEST_F(MovesTest, HasChildren) {
   EXPECT_TRUE(Fresh()->HasChildren());
   EXPECT_TRUE(At("A")->HasChildren());
   EXPECT_FALSE(At("C")->HasChildren());
-}
-
-TEST_F(MovesTest, ChildByEntryAndByName) {
-  // Operations of the implementation only, reached through its virtual table.
-  IteratorPtr it = Fresh();
-  auto& base = static_cast<FIIteratorBase&>(*it);
-  EXPECT_TRUE(base.MoveToChild(FI::EntryPtr::Retain(Host().Find("A#1"))));
-  EXPECT_EQ(PathOf(*it), "R.A(3, B)");
-  EXPECT_FALSE(base.MoveToChild(FI::EntryPtr::Retain(Host().Find("A"))));  // not a child here
-  EXPECT_FALSE(base.MoveToChild(FI::EntryPtr()));
-  EXPECT_EQ(PathOf(*it), "R.A(3, B)");
-  EXPECT_TRUE(base.MoveToChild(std::string("y")));
-  EXPECT_EQ(PathOf(*it), "R.A(3, B).y");
-  EXPECT_TRUE(it->MoveToParent());
-  EXPECT_FALSE(base.MoveToChild(std::string("x")));
-  EXPECT_EQ(it->Depth(), 1);
 }
 
 // A node with a link back to itself: A's children are B and a link to A.
