@@ -105,6 +105,17 @@ FI::FIMessageChain& HostSolver::SynchronousRun(const RunRequest& request,
     progress_ = 0;
     resultChain_.Clear();  // the previous run's messages are the caller's now
   }
+  // However the run ends, even by an exception from the model, the solver is free again.
+  struct BusyGuard {
+    HostSolver& solver;
+    ~BusyGuard() {
+      {
+        std::lock_guard<std::mutex> lock(solver.mutex_);
+        solver.syncBusy_ = false;
+      }
+      solver.changed_.notify_all();  // a waiting asynchronous start may go now
+    }
+  } busy{*this};
   FI::FIMessageChain& out =
       setup_.resultChain == ResultChainMode::kInternal ? resultChain_ : chain;
   const RunReport report = RunSteps(request, false, [&out](const SolverStep& step) {
@@ -117,11 +128,6 @@ FI::FIMessageChain& HostSolver::SynchronousRun(const RunRequest& request,
     AddMessage(out, OwnMessage(FI::FIMessageError, 5,
                                "The time span needs more than 1000000 time steps"));
   }
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    syncBusy_ = false;
-  }
-  changed_.notify_all();  // a waiting asynchronous start may go now
   return out;
 }
 
@@ -242,8 +248,13 @@ void HostSolver::WorkerLoop() {
     progress_ = 0;
     lastStartTime_ = request.restart ? request.restartTime : time_;
     lock.unlock();
-    if (request.restart) SetTime(request.restartTime);
-    RunAsync(request);
+    try {
+      if (request.restart) SetTime(request.restartTime);
+      RunAsync(request);
+    } catch (...) {
+      // Out of memory or a failing model: the run ends without its last notification rather
+      // than ending the process.
+    }
     lock.lock();
     active_ = false;
     parked_ = false;
