@@ -42,9 +42,9 @@ ChildList::Positions::iterator ChildList::SlotOf(std::size_t pos) {
 }
 
 void ChildList::Append(FI::ObjectPtr<HostNode> node, bool link) {
-  if (link && links_.empty()) links_.assign(nodes_.size(), false);
+  if (link && linkCount_ == 0) links_.assign(nodes_.size(), false);
   nodes_.push_back(std::move(node));
-  if (!links_.empty()) links_.push_back(link);
+  if (link || linkCount_ > 0) links_.push_back(link);
   if (link) ++linkCount_;
   indexed_ = false;
   byName_.clear();
@@ -53,9 +53,9 @@ void ChildList::Append(FI::ObjectPtr<HostNode> node, bool link) {
 void ChildList::Insert(std::size_t index, FI::ObjectPtr<HostNode> node, bool link) {
   if (index > nodes_.size()) index = nodes_.size();
   if (indexed_) byName_.reserve(nodes_.size() + 1);  // nothing below throws once both have room
+  if (link && linkCount_ == 0) links_.assign(nodes_.size(), false);
   nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
-  if (link && links_.empty()) links_.assign(nodes_.size() - 1, false);
-  if (!links_.empty()) links_.insert(links_.begin() + static_cast<std::ptrdiff_t>(index), link);
+  if (link || linkCount_ > 0) links_.insert(links_.begin() + static_cast<std::ptrdiff_t>(index), link);
   if (link) ++linkCount_;
   if (!indexed_) return;
   for (std::uint32_t& p : byName_) {
@@ -68,7 +68,7 @@ FI::ObjectPtr<HostNode> ChildList::Remove(std::size_t index) {
   if (indexed_) Unindex(index);
   FI::ObjectPtr<HostNode> node = std::move(nodes_[index]);
   nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(index));
-  if (!links_.empty()) {
+  if (linkCount_ > 0) {
     if (links_[index]) --linkCount_;
     links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(index));
     if (linkCount_ == 0) links_.clear();

@@ -30,7 +30,7 @@ class ChildList {
   /// The node at a position (borrowed).
   HostNode* At(std::size_t i) const { return nodes_[i].get(); }
   /// Whether the entry at a position is a link to a node that lives elsewhere in the model.
-  bool IsLink(std::size_t i) const { return !links_.empty() && links_[i]; }
+  bool IsLink(std::size_t i) const { return linkCount_ > 0 && links_[i]; }
   std::size_t LinkCount() const { return linkCount_; }
 
   /// Appends; the index is rebuilt on the next query (cheap bulk loading).
@@ -67,7 +67,7 @@ class ChildList {
   Positions::iterator SlotOf(std::size_t pos);
 
   std::vector<FI::ObjectPtr<HostNode>> nodes_;
-  std::vector<bool> links_;  // empty while there is no link
+  std::vector<bool> links_;  // one flag per entry while there is a link, else empty
   std::size_t linkCount_ = 0;
   mutable Positions byName_;
   mutable bool indexed_ = true;

@@ -1,0 +1,207 @@
+// Model documents: what a good one builds, what a bad one reports, Find, and Save read back.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "HostTestSupport.h"
+
+namespace {
+
+using hosttest::AttributeOf;
+using hosttest::ChildNames;
+using hosttest::CursorPtr;
+using hosttest::MemberCursor;
+using hosttest::NameOf;
+using hosttest::RecordPtr;
+
+constexpr const char* kPlant = R"(<?xml version="1.0"?>
+<Model name="Plant" site="North">
+  <Alias name="feed" path="Unit.S1"/>
+  <Node name="Unit">
+    <Key value="2"/>
+    <Node name="S1" id="7" type="Stream" value="3.5" uom="kg/s"/>
+    <Node name="S1" id="8"/>
+    <Node name="P">
+      <Link name="Unit" target="Unit"/>
+    </Node>
+  </Node>
+  <Node name="Other"/>
+</Model>)";
+
+// Attribute names and values of a node in record order, "n=v" joined by blanks.
+std::string Attributes(FI::Entry* node) {
+  RecordPtr record;
+  node->GetEntry(record.Receive());
+  CursorPtr cursor;
+  record->CreateCursor(cursor.Receive());
+  std::string text;
+  for (bool on = cursor->Seek(0, 0); on; on = cursor->Seek(1, 1)) {
+    FIAttribute name;
+    FIAttribute value;
+    if (!text.empty()) text += ' ';
+    text += std::string(cursor->GetKeyName(name).c_str()) + "=" + cursor->GetCurrent(value).c_str();
+  }
+  return text;
+}
+
+class ModelDocumentTest : public hosttest::HostTest {};
+
+TEST_F(ModelDocumentTest, GoodDocumentBuildsNodesKeysLinksAndAliases) {
+  FIHost::Model& model = Load(kPlant);
+  FI::Entry* root = model.Root();
+  EXPECT_EQ(NameOf(root), "Plant");
+  EXPECT_EQ(Attributes(root), "site=North");
+  EXPECT_EQ(ChildNames(root), "Unit Other");
+  EXPECT_EQ(ChildNames(model.Find("Unit")), "S1 S1 P");
+  EXPECT_EQ(Attributes(model.Find("Unit.S1")), "id=7 type=Stream value=3.5 uom=kg/s");
+  EXPECT_EQ(AttributeOf(model.Find("Unit.S1#1"), "id"), "8");
+  EXPECT_EQ(AttributeOf(model.Find("Unit.S1"), "name"), "<null>");
+  FIAttribute value;
+  EXPECT_EQ(model.Find("Unit.S1")->GetAttribute("value", value).GetType(), FIAttribute::FT_STRING);
+
+  FI::EntryPtr key;
+  MemberCursor(model.Find("Unit"), 1)->GetCurrent(key);
+  EXPECT_EQ(AttributeOf(key.get(), "value"), "2");
+
+  EXPECT_EQ(ChildNames(model.Find("Unit.P")), "Unit");
+  EXPECT_EQ(model.Find("Unit.P.Unit"), model.Find("Unit"));
+  EXPECT_EQ(model.Find("Unit.P.Unit.P.Unit.S1#1"), model.Find("Unit.S1#1"));
+}
+
+TEST_F(ModelDocumentTest, FindReadsNamesAndCounts) {
+  FIHost::Model& model = Load(kPlant);
+  struct Case {
+    const char* path;
+    const char* found;  // "id" attribute or name of the node found, null for none
+  };
+  const Case cases[] = {
+      {"", "Plant"},          {"Unit", "Unit"},     {"Unit.S1", "7"},    {"Unit.S1#0", "7"},
+      {"Unit.S1#1", "8"},     {"Unit.S1#2", nullptr}, {"Unit.X", nullptr}, {"Unit.", nullptr},
+      {".Unit", nullptr},     {"Unit#1", nullptr},  {"Unit.S1#99999999999", nullptr},
+      {"Unit.S1#x", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FI::Entry* node = model.Find(c.path);
+    if (c.found == nullptr) {
+      EXPECT_EQ(node, nullptr);
+      continue;
+    }
+    ASSERT_NE(node, nullptr);
+    const std::string id = AttributeOf(node, "id");
+    EXPECT_EQ(id == "<null>" ? NameOf(node) : id, c.found);
+  }
+}
+
+TEST_F(ModelDocumentTest, BadDocumentsGiveNoModelAndTheLine) {
+  struct Case {
+    const char* name;
+    const char* xml;
+    const char* message;  // part of the expected message, after "line N: "
+    int line;
+  };
+  const Case cases[] = {
+      {"unknown element", "<Model name=\"M\">\n<Node name=\"a\"/>\n<Thing/>\n</Model>",
+       "unexpected element <Thing>", 3},
+      {"unknown element in a node", "<Model name=\"M\">\n<Node name=\"a\">\n\n<Foo/></Node></Model>",
+       "unexpected element <Foo>", 4},
+      {"element inside a key", "<Model name=\"M\">\n<Node name=\"a\"><Key value=\"1\">\n<Node name=\"b\"/></Key></Node></Model>",
+       "unexpected element <Node>", 3},
+      {"node without name", "<Model name=\"M\">\n\n<Node id=\"3\"/>\n</Model>", "<Node> without a name", 3},
+      {"node with empty name", "<Model name=\"M\">\n<Node name=\"\"/>\n</Model>", "<Node> without a name", 2},
+      {"model without name", "\n<Model>\n</Model>", "<Model> without a name", 2},
+      {"wrong document element", "<Node name=\"a\"/>", "the document element must be <Model>", 1},
+      {"dangling link", "<Model name=\"M\">\n<Node name=\"a\">\n<Link target=\"a.b\"/>\n</Node></Model>",
+       "target \"a.b\" names no node", 3},
+      {"link to a later node", "<Model name=\"M\">\n<Link target=\"b\"/>\n<Node name=\"b\"/></Model>",
+       "target \"b\" names no node", 2},
+      {"link with another name", "<Model name=\"M\"><Node name=\"a\"/>\n<Link name=\"x\" target=\"a\"/></Model>",
+       "differs from the name of its target", 2},
+      {"key without value", "<Model name=\"M\">\n<Key/></Model>", "<Key> without value", 2},
+      {"alias without path", "<Model name=\"M\">\n<Alias name=\"x\"/></Model>", "<Alias> without path", 2},
+      {"unknown attribute on a key", "<Model name=\"M\">\n<Key value=\"1\" uom=\"kg\"/></Model>",
+       "unexpected attribute uom on <Key>", 2},
+      {"solver below a node", "<Model name=\"M\">\n<Node name=\"a\">\n<Solver/></Node></Model>",
+       "unexpected element <Solver>", 3},
+      {"text in a node", "<Model name=\"M\">\n<Node name=\"a\">hello</Node></Model>", "unexpected text", 2},
+      {"malformed", "<Model name=\"M\">\n<Node name=\"a\">\n</Model>", "mismatched tag", 3},
+      {"unclosed", "<Model name=\"M\">\n<Node name=\"a\"/>\n", "no element found", 3},
+      {"empty", "", "no element found", 1},
+      {"duplicate attribute", "<Model name=\"M\">\n<Node name=\"a\" name=\"b\"/></Model>", "duplicate attribute", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    std::unique_ptr<FIHost::Model> model = FIHost::LoadModel(c.xml, error);
+    EXPECT_FALSE(model);
+    EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST_F(ModelDocumentTest, FailedDocumentWithALinkCycleLeaksNothing) {
+  std::string error;
+  EXPECT_FALSE(FIHost::LoadModel(
+      R"(<Model name="M"><Node name="a"><Node name="b"><Link target="a"/></Node><Bad/></Node></Model>)",
+      error));
+  EXPECT_NE(error.find("<Bad>"), std::string::npos);
+}  // the fixture checks that the partly read nodes are gone
+
+TEST_F(ModelDocumentTest, LoadModelFileReadsAFileAndReportsAMissingOne) {
+  const std::string path = std::string(FI_BINARY_DIR) + "/host_test_model.xml";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file << kPlant;
+  }
+  std::string error;
+  std::unique_ptr<FIHost::Model> model = FIHost::LoadModelFile(path, error);
+  ASSERT_TRUE(model) << error;
+  EXPECT_EQ(NameOf(model->Root()), "Plant");
+  std::remove(path.c_str());
+
+  EXPECT_FALSE(FIHost::LoadModelFile(path, error));
+  EXPECT_NE(error.find(path), std::string::npos);
+}
+
+TEST_F(ModelDocumentTest, SaveReadsBackTheSameModel) {
+  FIHost::Model& model = Load(kPlant);
+  // Values that need escaping, bytes above 0x7F, and a name that looks like a count.
+  ASSERT_TRUE(model.SetAttribute(model.Find("Other"), "note", "a<b & \"c\" > d\n\tend"));
+  ASSERT_TRUE(model.SetAttribute(model.Find("Other"), "latin", "caf\xE9"));
+  ASSERT_TRUE(model.Rename(model.Find("Unit.S1#1"), "S1#0"));
+  const std::string saved = model.Save();
+
+  std::string error;
+  std::unique_ptr<FIHost::Model> copy = FIHost::LoadModel(saved, error);
+  ASSERT_TRUE(copy) << error << "\n" << saved;
+  EXPECT_EQ(copy->Save(), saved);
+  EXPECT_EQ(AttributeOf(copy->Find("Other"), "note"), "a<b & \"c\" > d\n\tend");
+  EXPECT_EQ(AttributeOf(copy->Find("Other"), "latin"), "caf\xE9");
+  EXPECT_EQ(Attributes(copy->Find("Unit.S1")), "id=7 type=Stream value=3.5 uom=kg/s");
+  EXPECT_EQ(AttributeOf(copy->Find("Unit.S1#0#0"), "id"), "8");
+  EXPECT_EQ(copy->Find("Unit.P.Unit"), copy->Find("Unit"));
+  FI::EntryPtr key;
+  MemberCursor(copy->Find("Unit"), 1)->GetCurrent(key);
+  EXPECT_EQ(AttributeOf(key.get(), "value"), "2");
+  FIAttribute path;
+  const char* rest = nullptr;
+  FI::ObjectPtr<FI::EntryTable> table;
+  ASSERT_TRUE(copy->Root()->GetTable(table.Receive()));
+  EXPECT_TRUE(table->Resolve("feed", path, &rest));
+  EXPECT_STREQ(path.c_str(), "Unit.S1");
+}
+
+TEST_F(ModelDocumentTest, SaveWritesTheDocumentForm) {
+  FIHost::Model& model = Load(
+      R"(<Model name="M"><Node name="a" v="1"><Key value="k"/><Node name="b"/></Node><Link target="a.b"/></Model>)");
+  EXPECT_EQ(model.Save(),
+            "<Model name=\"M\">\n"
+            "  <Node name=\"a\" v=\"1\">\n"
+            "    <Key value=\"k\"/>\n"
+            "    <Node name=\"b\"/>\n"
+            "  </Node>\n"
+            "  <Link name=\"b\" target=\"a.b\"/>\n"
+            "</Model>\n");
+}
+
+}  // namespace
