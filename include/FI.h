@@ -5,5 +5,6 @@
 #include "FIFoundation.h"
 #include "FIPath.h"
 #include "FIIterator.h"
+#include "FICollection.h"
 #include "FIReference.h"
 #include "FISolver.h"

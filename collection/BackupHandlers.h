@@ -1,0 +1,81 @@
+// The handlers that read a CollectionBackup document, and the state of one reading.
+#pragma once
+
+#include <memory>
+
+#include "collection/LocSequence.h"
+#include "collection/SelectionList.h"
+#include "xel/XelSax.h"
+
+class FICollectionBase;
+class FICollectionElement;
+
+namespace fi::detail {
+
+/// The tree and selection list of one Restore, kept apart from the collection until the whole
+/// document has been read. What is not handed over is destroyed with it.
+class RestoreState {
+ public:
+  explicit RestoreState(FICollectionBase& owner) : owner_(owner) {}
+  ~RestoreState();
+  RestoreState(const RestoreState&) = delete;
+  RestoreState& operator=(const RestoreState&) = delete;
+
+  /// A root element from a top-level Pathnode. A later top-level Pathnode replaces the tree read
+  /// so far, whose selected elements leave the list.
+  FICollectionElement* MakeRoot(const SAXAttributes& attributes);
+  /// A child element of parent from a nested Pathnode. A parent selected without position stops
+  /// being selected once it has a child.
+  FICollectionElement* MakeChild(FICollectionElement* parent, const SAXAttributes& attributes);
+
+  /// Hands the tree (may be null) and its selection list over; the state is empty afterwards.
+  FICollectionElement* TakeRoot(SelectionList& list);
+
+ private:
+  // A new element owned by the collection, named from `id`, with `loc` from `loc`, linked.
+  std::unique_ptr<FICollectionElement> MakeElement(FICollectionElement* parent,
+                                                   const SAXAttributes& attributes);
+  // Takes every element of the current tree out of the list and destroys the tree.
+  void DropTree();
+
+  FICollectionBase& owner_;
+  FICollectionElement* root_ = nullptr;
+  LocSequence order_;
+};
+
+/// Takes "CollectionBackup" and hands its nested elements to a BackupTopNodeHandler.
+class BackupRootHandler : public ElementHandler {
+ public:
+  explicit BackupRootHandler(RestoreState& state) : state_(state) {}
+  bool HandleElement(const char* name, const SAXAttributes& attributes,
+                     const SAXLocator& locator) override;
+
+ private:
+  RestoreState& state_;
+};
+
+/// Takes each top-level "Pathnode": the root element.
+class BackupTopNodeHandler : public ElementHandler {
+ public:
+  explicit BackupTopNodeHandler(RestoreState& state) : state_(state) {}
+  bool HandleElement(const char* name, const SAXAttributes& attributes,
+                     const SAXLocator& locator) override;
+
+ private:
+  RestoreState& state_;
+};
+
+/// Takes each "Pathnode" nested in the one that made `parent`: a child element of it.
+class BackupNodeHandler : public ElementHandler {
+ public:
+  BackupNodeHandler(RestoreState& state, FICollectionElement* parent)
+      : state_(state), parent_(parent) {}
+  bool HandleElement(const char* name, const SAXAttributes& attributes,
+                     const SAXLocator& locator) override;
+
+ private:
+  RestoreState& state_;
+  FICollectionElement* parent_;
+};
+
+}  // namespace fi::detail

@@ -1,0 +1,89 @@
+// The exported factories: an empty collection, one from a selection document, one from the
+// children of a node.
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+
+#include "FICollection.h"
+#include "collection/CollectionHolders.h"
+#include "collection/FICollectionBase.h"
+#include "collection/FICollectionIteratorBase.h"
+#include "collection/SelectionHandlers.h"
+#include "iterator/FIIteratorBase.h"
+
+using fi::detail::CollectionHolder;
+using fi::detail::CollectionIteratorHolder;
+using fi::detail::IteratorHolder;
+
+namespace {
+
+// The paths of a selection document read into context; the reader's status.
+int ReadSelection(const char* text, fi::detail::SelectionContext& context) {
+  auto first = std::make_unique<fi::detail::SelectionHandler>(context);
+  auto top = std::make_unique<TopHandler>(first.get());
+  static_cast<void>(first.release());  // owned by the top handler now
+  SAXContentHandlerImpl reader(top.release());
+  return reader.Parse(text, std::strlen(text));
+}
+
+}  // namespace
+
+extern "C" {
+
+FICollection* CreateFICollection() {
+  try {
+    return new FICollectionBase();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+FICollection* CreateFICollectionFromXelcf(FIIterator* base, const char* text) {
+  if (text == nullptr) return nullptr;
+  try {
+    fi::detail::SelectionContext context(base);
+    if (ReadSelection(text, context) != SAX_OK) return nullptr;
+    CollectionHolder collection(CreateFICollection());
+    if (!collection) return nullptr;
+    CollectionIteratorHolder at(collection->CreateIterator());  // at the end: empty collection
+    if (!at) return nullptr;
+    for (const std::string& path : context.paths) {
+      FIIterator* position = context.prefixes.Lookup(path);
+      if (position != nullptr && !at->Insert(position, 1)) return nullptr;
+    }
+    at.reset();
+    return collection.release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+FICollection* CreateFICollectionFromChildren(FIIterator* base) {
+  try {
+    CollectionHolder collection(CreateFICollection());
+    if (!collection || base == nullptr) return collection.release();
+    CollectionIteratorHolder at(collection->CreateIterator());
+    IteratorHolder child(base->Clone());
+    if (!at || !child) return nullptr;
+    auto* inserter = static_cast<FICollectionIteratorBase*>(at.get());
+    const auto* position = dynamic_cast<const FIIteratorBase*>(child.get());
+    if (position == nullptr || !child->MoveToFirstChild()) return collection.release();
+    // The children come in order, so each one's same-named siblings before it are counted here
+    // instead of being sought again for every child.
+    std::unordered_map<std::string, int> seen;
+    do {
+      FIAttribute name;
+      if (position->Current()) position->Current()->GetName(name);
+      int& before = seen[name.c_str()];
+      // Each child goes to the front, after no element: the list ends with the first child.
+      if (!inserter->InsertCounted(child.get(), 0, before)) return nullptr;
+      ++before;
+    } while (child->MoveToNext());
+    return collection.release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,113 @@
+// FICollectionBase::Backup: the element tree as a CollectionBackup document.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "collection/FICollectionBase.h"
+#include "collection/FICollectionElement.h"
+
+namespace {
+
+constexpr const char* kHeader = "<?xml version=\"1.0\" ?>\n<CollectionBackup>\n";
+constexpr const char* kEndTag = "</CollectionBackup>\n";
+// Indentation is depth + 1 blanks, at most this many: deep trees keep a text linear in size.
+constexpr int kMaxIndent = 33;
+
+void Indent(int depth, std::string& out) {
+  out.append(static_cast<std::size_t>(depth + 1 < kMaxIndent ? depth + 1 : kMaxIndent), ' ');
+}
+
+// Appends a name as an attribute value that reads back as the same bytes. Names without these
+// characters are written unchanged.
+void AppendEscaped(const char* text, std::string& out) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    switch (*p) {
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      // A reader turns these into blanks inside an attribute value unless written as references.
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += *p; break;
+    }
+  }
+}
+
+class BackupWriter {
+ public:
+  BackupWriter(const fi::detail::SelectionList& list, std::string& out) : out_(out) {
+    // List positions of all selected elements in one pass over the list.
+    positions_.reserve(static_cast<std::size_t>(list.count > 0 ? list.count : 0));
+    int position = 0;
+    for (const FICollectionElement* e = list.first; e != nullptr; e = e->next) {
+      positions_.emplace(e, position++);
+    }
+  }
+
+  // Writes root and the elements below it, parent before children, children in `children`
+  // order, with a stack of open elements instead of one call level per tree level.
+  void Write(const FICollectionElement& root) {
+    struct Open {
+      const FICollectionElement* element;
+      FICollectionElement::ChildSet::const_iterator next;
+      int depth;
+    };
+    std::vector<Open> open;
+    if (StartTag(root, 0)) open.push_back(Open{&root, root.children.begin(), 0});
+    while (!open.empty()) {
+      Open& top = open.back();
+      if (top.next == top.element->children.end()) {
+        Indent(top.depth, out_);
+        out_ += "</Pathnode>\n";
+        open.pop_back();
+        continue;
+      }
+      const FICollectionElement* child = *top.next++;
+      const int depth = top.depth + 1;
+      if (StartTag(*child, depth)) open.push_back(Open{child, child->children.begin(), depth});
+    }
+  }
+
+ private:
+  // Writes the element's start tag (self-closed without children). An element without node, or
+  // whose node gives no name, is left out with its subtree. True when children follow.
+  bool StartTag(const FICollectionElement& e, int depth) {
+    if (!e.node) return false;
+    FIAttribute name;
+    e.node->GetName(name);
+    if (name.IsNull()) return false;
+    Indent(depth, out_);
+    out_ += "<Pathnode id=\"";
+    AppendEscaped(name.c_str(), out_);
+    out_ += '"';
+    auto position = positions_.find(&e);
+    if (position != positions_.end()) {
+      out_ += " loc=\"";
+      out_ += std::to_string(position->second);
+      out_ += '"';
+    }
+    if (e.children.empty()) {
+      out_ += "/>\n";
+      return false;
+    }
+    out_ += ">\n";
+    return true;
+  }
+
+  std::string& out_;
+  std::unordered_map<const FICollectionElement*, int> positions_;
+};
+
+}  // namespace
+
+FIAttribute& FICollectionBase::Backup(FIAttribute& out) {
+  std::string text = kHeader;
+  if (root_ != nullptr) BackupWriter(list_, text).Write(*root_);
+  text += kEndTag;
+  out.Clear();
+  out = text;
+  out.ChangeType(FIAttribute::FT_TEXT);
+  return out;
+}

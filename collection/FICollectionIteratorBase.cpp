@@ -1,0 +1,258 @@
+// FICollectionIteratorBase: moves over the selection list, the node requests with the collection
+// as display, and insertion of positions and collections.
+#include "collection/FICollectionIteratorBase.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "collection/FICollectionBase.h"
+#include "collection/FICollectionElement.h"
+#include "iterator/FIIteratorBase.h"
+
+namespace {
+
+constexpr const char* kNoElementExists = "No element exists under this node";
+constexpr const char* kNoElement = "No element under this node";
+
+// Hands display to the node for the duration of one request, and takes it back afterwards even
+// when the request raises an error.
+template <class Request>
+void WithDisplay(FI::Entry& node, FI::Display* display, Request&& request) {
+  node.SetDisplay(display);
+  try {
+    request();
+  } catch (...) {
+    node.SetDisplay(nullptr);
+    throw;
+  }
+  node.SetDisplay(nullptr);
+}
+
+}  // namespace
+
+FICollectionIteratorBase::FICollectionIteratorBase(FICollectionBase& collection)
+    : current_(collection.List().first), collection_(&collection) {
+  collection.Register(this);
+  collection.AddRef();
+}
+
+FICollectionIteratorBase::~FICollectionIteratorBase() {
+  collection_->Unregister(this);
+  collection_->Release();
+}
+
+void FICollectionIteratorBase::Delete() { delete this; }
+
+FI::Entry* FICollectionIteratorBase::Node() const {
+  return current_ != nullptr ? current_->node.get() : nullptr;
+}
+
+bool FICollectionIteratorBase::First() {
+  current_ = collection_->List().first;
+  return current_ != nullptr;
+}
+
+bool FICollectionIteratorBase::Next() {
+  // An element whose node was not found is still in the list: moving on from it goes to its
+  // successor like from any other, so that a walk over the list always ends.
+  if (current_ == nullptr) return false;
+  current_ = current_->next;
+  return current_ != nullptr;
+}
+
+bool FICollectionIteratorBase::Last() {
+  current_ = collection_->List().last;
+  return current_ != nullptr;
+}
+
+bool FICollectionIteratorBase::Previous() {
+  if (current_ == nullptr) return Last();
+  current_ = current_->prev;
+  return current_ != nullptr;
+}
+
+bool FICollectionIteratorBase::AtFirst() { return current_ == collection_->List().first; }
+
+FI::ObjectPtr<FI::EntryRecord> FICollectionIteratorBase::GetEntry() {
+  if (collection_->IsStale()) collection_->Refresh();
+  FI::ObjectPtr<FI::EntryRecord> record;
+  FI::Entry* node = Node();
+  if (node == nullptr) return record;
+  WithDisplay(*node, collection_->OwnDisplay(), [&] { node->GetEntry(record.Receive()); });
+  return record;
+}
+
+FIAttribute& FICollectionIteratorBase::GetAttribute(const FIAttribute& name, FIAttribute& value) {
+  FI::Entry* node = Node();
+  if (node == nullptr) {
+    value.Clear();
+    return value;
+  }
+  WithDisplay(*node, collection_->OwnDisplay(), [&] { node->GetAttribute(name, value); });
+  return value;
+}
+
+FIAttribute& FICollectionIteratorBase::NodeRequestA(const FIAttribute& a, const FIAttribute& b,
+                                                    const FIAttribute& c, FIAttribute& result) {
+  FI::Entry* node = Node();
+  if (node == nullptr) {
+    result = kNoElementExists;
+    return result;
+  }
+  WithDisplay(*node, collection_->OwnDisplay(), [&] { node->NodeRequestA(a, b, c, result); });
+  return result;
+}
+
+FIAttribute& FICollectionIteratorBase::NodeRequestD(const FIAttribute& a, const FIAttribute& b,
+                                                    FIAttribute& result) {
+  FI::Entry* node = Node();
+  if (node == nullptr) {
+    result = kNoElement;
+    return result;
+  }
+  WithDisplay(*node, collection_->OwnDisplay(), [&] { node->NodeRequestD(a, b, result); });
+  return result;
+}
+
+FIAttribute& FICollectionIteratorBase::NodeRequestE(const FIAttribute& a, const FIAttribute& b,
+                                                    const FIAttribute& c, FIAttribute& result) {
+  FI::Entry* node = Node();
+  if (node == nullptr) {
+    result = kNoElement;
+    return result;
+  }
+  WithDisplay(*node, collection_->OwnDisplay(), [&] { node->NodeRequestE(a, b, c, result); });
+  return result;
+}
+
+FIAttribute& FICollectionIteratorBase::NodeRequestF(const FIAttribute& a, const FIAttribute& b,
+                                                    FIAttribute& result) {
+  FI::Entry* node = Node();
+  if (node == nullptr) {
+    result = kNoElement;
+    return result;
+  }
+  WithDisplay(*node, collection_->OwnDisplay(), [&] { node->NodeRequestF(a, b, result); });
+  return result;
+}
+
+FIAttribute& FICollectionIteratorBase::NodeRequestG(const FIAttribute& a, const FIAttribute& b,
+                                                    const FIAttribute& c, FIAttribute& result) {
+  FI::Entry* node = Node();
+  if (node == nullptr) {
+    result = kNoElement;
+    return result;
+  }
+  WithDisplay(*node, collection_->OwnDisplay(), [&] { node->NodeRequestG(a, b, c, result); });
+  return result;
+}
+
+FIAttribute& FICollectionIteratorBase::NodeRequestH(const FIAttribute& a, const FIAttribute& b,
+                                                    FIAttribute& result) {
+  FI::Entry* node = Node();
+  if (node == nullptr) {
+    result = kNoElement;
+    return result;
+  }
+  WithDisplay(*node, collection_->OwnDisplay(), [&] { node->NodeRequestH(a, b, result); });
+  return result;
+}
+
+FIAttribute& FICollectionIteratorBase::NodeRequestI(const FIAttribute& a, const FIAttribute& b,
+                                                    FIAttribute& result) {
+  FI::Entry* node = Node();
+  if (node == nullptr) {
+    result = kNoElement;
+    return result;
+  }
+  WithDisplay(*node, collection_->OwnDisplay(), [&] { node->NodeRequestI(a, b, result); });
+  return result;
+}
+
+FIAttribute& FICollectionIteratorBase::NodeRequestB(const FIAttribute& a, FIAttribute& result) {
+  FI::Entry* node = Node();
+  if (node == nullptr) {
+    result = kNoElement;
+    return result;
+  }
+  return node->NodeRequestB(a, result);
+}
+
+FIAttribute& FICollectionIteratorBase::NodeRequestC(const FIAttribute& a, FIAttribute& result) {
+  FI::Entry* node = Node();
+  if (node == nullptr) {
+    result = kNoElement;
+    return result;
+  }
+  return node->NodeRequestC(a, result);
+}
+
+FIIterator* FICollectionIteratorBase::CreateIterator() {
+  if (collection_->IsStale()) collection_->Refresh();
+  if (Node() == nullptr) return nullptr;
+  try {
+    std::vector<FICollectionElement*> chain;
+    for (FICollectionElement* e = current_; e != nullptr; e = e->parent) chain.push_back(e);
+    auto iterator = std::make_unique<FIIteratorBase>(chain.back()->node, true);
+    // A level whose move fails is passed over; the next move starts where the iterator stands.
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) iterator->MoveToChild((*it)->node);
+    return iterator.release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void FICollectionIteratorBase::Link(FICollectionElement* element, int where) {
+  if (where == 1) {
+    collection_->List().LinkBefore(element, current_);
+  } else {
+    collection_->List().LinkAfter(element, current_);
+  }
+}
+
+bool FICollectionIteratorBase::Insert(FIIterator* position, int where) {
+  return InsertCounted(position, where, -1);
+}
+
+bool FICollectionIteratorBase::InsertCounted(FIIterator* position, int where, int ordinal) {
+  const auto* base = dynamic_cast<const FIIteratorBase*>(position);
+  if (base == nullptr) return false;
+  try {
+    FICollectionElement* added = collection_->AddPosition(*base, ordinal);
+    if (added != nullptr) Link(added, where);
+  } catch (const std::bad_alloc&) {
+    return false;  // nothing was added
+  }
+  return true;
+}
+
+bool FICollectionIteratorBase::InsertCollection(FICollection* other, int where) {
+  auto* source = dynamic_cast<FICollectionBase*>(other);
+  if (source == nullptr) return false;
+  // Every element of this collection is selected here already: there is nothing to add.
+  if (source == collection_) return true;
+  fi::detail::SelectionList& sourceList = source->List();
+  std::vector<FICollectionElement*> saved;
+  try {
+    saved = sourceList.SaveOrder();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  try {
+    collection_->Merge(*source);
+  } catch (const std::bad_alloc&) {
+    sourceList.RestoreOrder(saved);
+    return false;  // nothing was added
+  } catch (...) {
+    sourceList.RestoreOrder(saved);
+    throw;
+  }
+  if (where == 1) {
+    collection_->List().SpliceBefore(sourceList, current_);
+  } else {
+    collection_->List().SpliceAfter(sourceList, current_);
+  }
+  sourceList.RestoreOrder(saved);
+  return true;
+}
