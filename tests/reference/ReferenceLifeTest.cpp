@@ -1,0 +1,456 @@
+// A reference's life against the in-memory host: tracking, stale and deleted states, listeners
+// and their order, deferred Delete, destruction notices, clones, and models that go first.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ReferenceTestSupport.h"
+
+namespace reftest {
+namespace {
+
+class ReferenceLife : public ReferenceTest {};
+
+TEST_F(ReferenceLife, CreatedFromAPathOnlyOnANode) {
+  IteratorPtr it = At("Plant.Unit#1.T");
+  ReferencePtr ref(it->CreateReference());
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(StateOf(ref.get()), FIReferenceBase::kValid);
+  EXPECT_EQ(PathOf(*ref), "R.Plant.Unit.T");
+  EXPECT_EQ(ref->Depth(), 3);
+  EXPECT_EQ(ValueOf(*ref), "2");
+  // The reference has its own iterator: moving the source changes nothing for it.
+  ASSERT_TRUE(it->MoveToParent());
+  EXPECT_EQ(ValueOf(*ref), "2");
+  // An iterator that ran past the last child stands on no node: no reference.
+  IteratorPtr past = At("Plant.Stream#1");
+  EXPECT_FALSE(past->MoveToNext());
+  EXPECT_EQ(past->CreateReference(), nullptr);
+}
+
+// What makes a reference tracked, and how it starts.
+TEST_F(ReferenceLife, TrackingDependsOnWhatTheHostAccepts) {
+  struct Case {
+    const char* setup;
+    int state;  // right after creation
+  };
+  const Case cases[] = {
+      {"everything accepted", FIReferenceBase::kValid},
+      {"node refuses deletion", FIReferenceBase::kValid},      // the parent reports changes
+      {"only the root accepts invalidation", FIReferenceBase::kValid},
+      {"nothing accepted", FIReferenceBase::kStale},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup);
+    TearDown();
+    SetUp();
+    const std::string setup = c.setup;
+    if (setup == "node refuses deletion") {
+      Host().SetAccepted(Node("Plant.Unit#1.T"), kNoDeletion);
+    } else if (setup == "only the root accepts invalidation") {
+      Untrack("Plant.Unit#1.T");
+      Host().SetAccepted(Node(""), kAll);
+    } else if (setup == "nothing accepted") {
+      Untrack("Plant.Unit#1.T");
+    }
+    ReferencePtr ref = Ref("Plant.Unit#1.T");
+    EXPECT_EQ(StateOf(ref.get()), c.state);
+    // Every guarded operation succeeds; an untracked reference is stale again after each.
+    EXPECT_EQ(ValueOf(*ref), "2");
+    EXPECT_EQ(ValueOf(*ref), "2");
+    EXPECT_EQ(StateOf(ref.get()), c.state);
+  }
+}
+
+TEST_F(ReferenceLife, NodeDeletionTellsDeletionAndInvalidationListenersOnce) {
+  Log log;
+  Client clients[3] = {{"del", &log}, {"inv", &log}, {"chg", &log}};
+  ReferencePtr ref = Ref("Plant.Unit#1.T");
+  ASSERT_TRUE(ref->AttachNotify(&clients[0], FINotifyDeleted, Listen));
+  ASSERT_TRUE(ref->AttachNotify(&clients[1], FINotifyInvalid, Listen));
+  ASSERT_TRUE(ref->AttachNotify(&clients[2], FINotifyChanged, Listen));
+  // The node's ancestor goes: the node reports its deletion.
+  ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1")));
+  EXPECT_EQ(Join(log), "del:1 inv:1");
+  EXPECT_EQ(StateOf(ref.get()), FIReferenceBase::kDeleted);
+  EXPECT_EQ(ValueOf(*ref), "Node deleted");
+  EXPECT_EQ(PathOf(*ref), "R.Plant.Unit.T");  // the last position is still described
+  // A deleted reference accepts no listener but still removes them.
+  EXPECT_FALSE(ref->AttachNotify(&clients[2], FINotifyDeleted, Listen));
+  EXPECT_TRUE(ref->DettachNotify(&clients[2], FINotifyChanged));
+  log.clear();
+  ref.reset();
+  EXPECT_EQ(Join(log), "del:1 inv:1");
+}
+
+TEST_F(ReferenceLife, AncestorChangeMakesStaleAndTellsInvalidationListeners) {
+  Log log;
+  Client inv{"inv", &log};
+  Host().SetAccepted(Node("Plant.Unit#1.T"), kNoDeletion);  // tracked by the parent only
+  ReferencePtr ref = Ref("Plant.Unit#1.T");
+  ASSERT_TRUE(ref->AttachNotify(&inv, FINotifyInvalid, Listen));
+  // A data change is no structural change.
+  ASSERT_TRUE(Host().SetAttribute(Node("Plant.Unit#1"), "value", FIAttribute("x")));
+  EXPECT_EQ(StateOf(ref.get()), FIReferenceBase::kValid);
+  // The parent renamed: told at once. The position is recorded by the names as they are
+  // then, so the node is found again.
+  ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
+  EXPECT_EQ(Join(log), "inv:1");
+  EXPECT_EQ(StateOf(ref.get()), FIReferenceBase::kStale);
+  EXPECT_EQ(ValueOf(*ref), "2");
+  EXPECT_EQ(StateOf(ref.get()), FIReferenceBase::kValid);
+  EXPECT_EQ(PathOf(*ref), "R.Plant.Cell.T");
+  // The node goes without reporting it; its parent reports the change. The recorded way no
+  // longer leads anywhere: first the invalid outcome (listeners told), then the deleted one.
+  log.clear();
+  ASSERT_TRUE(Host().Remove(Node("Plant.Cell.T")));
+  EXPECT_EQ(Join(log), "inv:1");
+  EXPECT_EQ(ValueOf(*ref), "Node invalid");
+  EXPECT_EQ(Join(log), "inv:1 inv:1");
+  EXPECT_EQ(ValueOf(*ref), "Node deleted");
+  EXPECT_EQ(Join(log), "inv:1 inv:1");
+}
+
+// An untracked reference looks its path up again before every guarded operation; what it finds
+// after each edit of the model.
+TEST_F(ReferenceLife, UntrackedReferenceLooksItsPathUpEveryTime) {
+  struct Case {
+    const char* edit;
+    const char* first;   // the next guarded operation
+    const char* second;  // the one after it
+  };
+  const Case cases[] = {
+      {"none", "2", "2"},
+      {"value of T set", "changed", "changed"},
+      {"T removed", "Node invalid", "Node deleted"},
+      {"unit renamed", "Node invalid", "Node deleted"},
+      {"unit removed", "Node invalid", "Node deleted"},
+      {"other name inserted before the unit", "2", "2"},
+      // Same-named siblings are told apart by position only: the second unit is now u0.
+      {"unit inserted before the units", "1", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    TearDown();
+    SetUp();
+    Log log;
+    Client inv{"inv", &log};
+    Untrack("Plant.Unit#1.T");
+    ReferencePtr ref = Ref("Plant.Unit#1.T");
+    ASSERT_EQ(ValueOf(*ref), "2");
+    ASSERT_TRUE(ref->AttachNotify(&inv, FINotifyDeleted, Listen));
+    const std::string edit = c.edit;
+    FIHost::Model& m = Host();
+    if (edit == "value of T set") {
+      ASSERT_TRUE(m.SetAttribute(Node("Plant.Unit#1.T"), "value", FIAttribute("changed")));
+    } else if (edit == "T removed") {
+      ASSERT_TRUE(m.Remove(Node("Plant.Unit#1.T")));
+    } else if (edit == "unit renamed") {
+      ASSERT_TRUE(m.Rename(Node("Plant.Unit#1"), "Cell"));
+    } else if (edit == "unit removed") {
+      ASSERT_TRUE(m.Remove(Node("Plant.Unit#1")));
+    } else if (edit == "other name inserted before the unit") {
+      ASSERT_NE(m.Insert(Node("Plant"), R"(<Node name="Pump"/>)", 0), nullptr);
+    } else if (edit == "unit inserted before the units") {
+      ASSERT_NE(m.Insert(Node("Plant"), R"(<Node name="Unit"><Node name="T" value="1"/></Node>)", 0),
+                nullptr);
+    }
+    EXPECT_TRUE(log.empty()) << "nobody reports changes to an untracked reference";
+    EXPECT_EQ(ValueOf(*ref), c.first);
+    EXPECT_EQ(ValueOf(*ref), c.second);
+    const bool lost = std::string(c.first) == "Node invalid";
+    EXPECT_EQ(Join(log), lost ? "inv:1" : "");
+    EXPECT_EQ(StateOf(ref.get()), lost ? FIReferenceBase::kDeleted : FIReferenceBase::kStale);
+  }
+}
+
+// After a restore the position is whole again: a sibling move starts from the node found.
+TEST_F(ReferenceLife, RestoredPositionMovesOnFromTheNodeFound) {
+  Untrack("Plant.Unit#1");
+  ReferencePtr ref = Ref("Plant.Unit#1");
+  ASSERT_NE(Host().Insert(Node("Plant"), R"(<Node name="Pump"/>)", 0), nullptr);
+  EXPECT_EQ(ValueOf(*ref), "u1");
+  IteratorPtr it(ref->CreateIterator());
+  ASSERT_TRUE(it->MoveToNext());
+  EXPECT_EQ(it->GetNameLength(), 6);  // "Stream", the sibling after the second unit
+  FIAttribute value;
+  EXPECT_EQ(Text(it->GetAttribute(FIAttribute("value"), value)), "s5");
+  ASSERT_TRUE(it->MoveToPrevious());
+  EXPECT_EQ(Text(it->GetAttribute(FIAttribute("value"), value)), "u1");
+}
+
+TEST_F(ReferenceLife, KeyedNodesAreFoundByTheirKeys) {
+  Untrack("Plant.Stream#1");
+  ReferencePtr ref = Ref("Plant.Stream#1");
+  ASSERT_NE(Host().Insert(Node("Plant"), R"(<Node name="Stream" value="s1"><Key value="1"/></Node>)",
+                          0),
+            nullptr);
+  EXPECT_EQ(ValueOf(*ref), "s7");
+  ASSERT_TRUE(Host().Remove(Node("Plant.Stream#2")));
+  EXPECT_EQ(ValueOf(*ref), "Node invalid");
+}
+
+TEST_F(ReferenceLife, ListenersAreCalledInClientAddressOrder) {
+  Log log;
+  Client clients[3] = {{"c0", &log}, {"c1", &log}, {"c2", &log}};
+  ReferencePtr ref = Ref("Plant.Unit#1.T");
+  for (FINotifyType kind : {FINotifyDeleted, FINotifyInvalid, FINotifyChanged}) {
+    for (int i = 2; i >= 0; --i) ASSERT_TRUE(ref->AttachNotify(&clients[i], kind, Listen));
+  }
+  ASSERT_TRUE(Host().SetAttribute(Node("Plant.Unit#1.T"), "uom", FIAttribute("C")));
+  EXPECT_EQ(Join(log), "c0:2 c1:2 c2:2");
+  log.clear();
+  ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1.T"), "Temp"));
+  EXPECT_EQ(Join(log), "c0:1 c1:1 c2:1 c0:1 c1:1 c2:1");  // told by the node and by the parent
+  log.clear();
+  ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1")));
+  EXPECT_EQ(Join(log), "c0:1 c1:1 c2:1 c0:1 c1:1 c2:1");  // deletion, then invalidation listeners
+}
+
+TEST_F(ReferenceLife, SubscriptionsKeepTheFirstCallback) {
+  Log log;
+  Client a{"a", &log};
+  ReferencePtr ref = Ref("Plant.Unit#1.T");
+  for (FINotifyType kind : {FINotifyDeleted, FINotifyInvalid, FINotifyChanged}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_TRUE(ref->AttachNotify(&a, kind, Listen));
+    EXPECT_TRUE(ref->AttachNotify(&a, kind, NeverCalled));
+  }
+  ASSERT_TRUE(Host().SetAttribute(Node("Plant.Unit#1.T"), "uom", FIAttribute("C")));
+  EXPECT_EQ(Join(log), "a:2");
+  for (FINotifyType kind : {FINotifyDeleted, FINotifyInvalid, FINotifyChanged}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_TRUE(ref->DettachNotify(&a, kind));
+    EXPECT_FALSE(ref->DettachNotify(&a, kind));
+  }
+  // Kinds that do not exist, and a callback that could never be called.
+  EXPECT_FALSE(ref->AttachNotify(&a, static_cast<FINotifyType>(3), Listen));
+  EXPECT_FALSE(ref->DettachNotify(&a, static_cast<FINotifyType>(-1)));
+  EXPECT_FALSE(ref->AttachNotify(&a, FINotifyDeleted, nullptr));
+  log.clear();
+  ref.reset();
+  EXPECT_EQ(Join(log), "");  // nobody left to tell
+}
+
+TEST_F(ReferenceLife, RegistrationsNobodyAcceptsAreRefused) {
+  Log log;
+  Client a{"a", &log};
+  Untrack("Plant.Unit#1.T");
+  Host().SetAccepted(Node("Plant.Unit#1.T"), 0);
+  Host().SetAccepted(Node("Plant.Unit#1"), 0);
+  Host().SetAccepted(Node("Plant"), 0);
+  Host().SetAccepted(Node(""), 0);
+  ReferencePtr ref = Ref("Plant.Unit#1.T");
+  EXPECT_TRUE(ref->AttachNotify(&a, FINotifyDeleted, Listen));  // needs no registration
+  EXPECT_FALSE(ref->AttachNotify(&a, FINotifyInvalid, Listen));
+  EXPECT_FALSE(ref->AttachNotify(&a, FINotifyChanged, Listen));
+  EXPECT_FALSE(ref->DettachNotify(&a, FINotifyInvalid));
+  // Subscribing is no reason to stop looking the path up before each use.
+  EXPECT_EQ(StateOf(ref.get()), FIReferenceBase::kStale);
+  ref.reset();
+  EXPECT_EQ(Join(log), "a:1");  // the deletion listener hears of the destruction
+}
+
+// The last invalidation listener leaving withdraws the ancestor's registration only when the
+// node's deletion registration keeps the reference tracked.
+TEST_F(ReferenceLife, LastInvalidationListenerLeaving) {
+  struct Case {
+    bool nodeReportsDeletion;
+    int stateAfterParentRenamed;
+  };
+  const Case cases[] = {{false, FIReferenceBase::kStale}, {true, FIReferenceBase::kValid}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nodeReportsDeletion ? "node reports deletion" : "node does not");
+    TearDown();
+    SetUp();
+    Log log;
+    Client a{"a", &log};
+    if (!c.nodeReportsDeletion) Host().SetAccepted(Node("Plant.Unit#1.T"), kNoDeletion);
+    ReferencePtr ref = Ref("Plant.Unit#1.T");
+    ASSERT_TRUE(ref->AttachNotify(&a, FINotifyInvalid, Listen));
+    ASSERT_TRUE(ref->DettachNotify(&a, FINotifyInvalid));
+    ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
+    EXPECT_EQ(StateOf(ref.get()), c.stateAfterParentRenamed);
+    EXPECT_TRUE(log.empty());
+  }
+}
+
+// A listener that deletes its reference while it is being told: the reference goes once the
+// notification is over, the listeners after it are not told about the event, and the
+// destruction notice reaches everybody.
+TEST_F(ReferenceLife, ListenerDeletingItsReferenceMidDelivery) {
+  struct Case {
+    const char* event;
+    const char* log;
+  };
+  const Case cases[] = {
+      // Invalidation listeners c0 c1 c2; c1 deletes: c2 hears only the destruction notice.
+      {"parent renamed", "c0:1 c1:1 d:1 c0:1 c1:1 c2:1"},
+      // Deletion listener d deletes: no invalidation listener is told about the deletion.
+      {"node removed", "d:1 d:1 c0:1 c1:1 c2:1"},
+      // Change listener c1 deletes while a change is told: destruction tells d and c0-c2.
+      {"data changed", "x0:2 x1:2 d:1 c0:1 c1:1 c2:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    TearDown();
+    SetUp();
+    Log log;
+    Client d{"d", &log};
+    Client inv[3] = {{"c0", &log}, {"c1", &log}, {"c2", &log}};
+    Client chg[3] = {{"x0", &log}, {"x1", &log}, {"x2", &log}};
+    FIReference* ref = Ref("Plant.Unit#1.T").release();
+    ASSERT_TRUE(ref->AttachNotify(&d, FINotifyDeleted, Listen));
+    for (Client& client : inv) ASSERT_TRUE(ref->AttachNotify(&client, FINotifyInvalid, Listen));
+    for (Client& client : chg) ASSERT_TRUE(ref->AttachNotify(&client, FINotifyChanged, Listen));
+    const std::string event = c.event;
+    if (event == "parent renamed") {
+      inv[1].deleteOnCall = ref;
+      ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
+    } else if (event == "node removed") {
+      d.deleteOnCall = ref;
+      ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1.T")));
+    } else {
+      chg[1].deleteOnCall = ref;
+      ASSERT_TRUE(Host().SetAttribute(Node("Plant.Unit#1.T"), "value", FIAttribute(5)));
+    }
+    EXPECT_EQ(Join(log), c.log);
+    // Nothing is told twice and the host holds no registration of the freed reference.
+    log.clear();
+    ASSERT_TRUE(Host().Rename(Node("Plant"), "Works"));
+    ASSERT_TRUE(Host().Remove(Node("Works")));
+    EXPECT_EQ(Join(log), "");
+  }
+}
+
+// A listener deleting the reference while the destructor tells it: ignored, destroyed once.
+TEST_F(ReferenceLife, DeleteFromADestructionNoticeIsIgnored) {
+  Log log;
+  Client a{"a", &log};
+  FIReference* ref = Ref("Plant.Unit#1.T").release();
+  ASSERT_TRUE(ref->AttachNotify(&a, FINotifyInvalid, Listen));
+  a.deleteOnCall = ref;
+  DeleteFIReference(ref);
+  EXPECT_EQ(Join(log), "a:1");
+}
+
+// The node goes while a guarded operation is running on it: a change listener, told during the
+// request, removes the node's unit and deletes the reference. The request finishes on the node it
+// holds; the reference is destroyed only afterwards.
+TEST_F(ReferenceLife, NodeRemovedWhileAGuardedOperationRuns) {
+  for (bool deleteToo : {false, true}) {
+    SCOPED_TRACE(deleteToo ? "and deleted" : "kept");
+    TearDown();
+    SetUp();
+    Log log;
+    Client del{"del", &log};
+    Client chg{"chg", &log};
+    FIReference* ref = Ref("Plant.Unit#1.T").release();
+    ASSERT_TRUE(ref->AttachNotify(&del, FINotifyDeleted, Listen));
+    ASSERT_TRUE(ref->AttachNotify(&chg, FINotifyChanged, Listen));
+    chg.context = model_.get();
+    chg.action = [](Client& self) {
+      auto* model = static_cast<FIHost::Model*>(self.context);
+      EXPECT_TRUE(model->Remove(model->Find("Plant.Unit#1")));
+    };
+    if (deleteToo) chg.deleteOnCall = ref;
+    FIAttribute message("untouched");
+    // Request A sets an attribute (null answer on success).
+    ref->NodeRequestA(FIAttribute("value"), FIAttribute("9"), FIAttribute(), message);
+    EXPECT_TRUE(message.IsNull()) << message.c_str();
+    if (deleteToo) {
+      EXPECT_EQ(Join(log), "chg:2 del:1 del:1");
+    } else {
+      EXPECT_EQ(Join(log), "chg:2 del:1");
+      EXPECT_EQ(StateOf(ref), FIReferenceBase::kDeleted);
+      EXPECT_EQ(ValueOf(*ref), "Node deleted");
+      DeleteFIReference(ref);
+    }
+  }
+}
+
+TEST_F(ReferenceLife, ClonesStartWithTheSourcesStateAndNoListeners) {
+  Log log;
+  Client a{"a", &log};
+  ReferencePtr ref = Ref("Plant.Unit#1.T");
+  ASSERT_TRUE(ref->AttachNotify(&a, FINotifyInvalid, Listen));
+  ReferencePtr valid(ref->Clone());
+  ASSERT_TRUE(valid);
+  EXPECT_EQ(StateOf(valid.get()), FIReferenceBase::kValid);
+  EXPECT_EQ(ValueOf(*valid), "2");
+  EXPECT_TRUE(ref->IsEqual(valid.get()));
+  valid.reset();
+  EXPECT_EQ(Join(log), "") << "the clone has listeners of its own";
+  // The clone registered with the node itself: it learns of the deletion.
+  valid.reset(ref->Clone());
+  ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1.T")));
+  EXPECT_EQ(StateOf(valid.get()), FIReferenceBase::kDeleted);
+  EXPECT_EQ(Join(log), "a:1");
+}
+
+TEST_F(ReferenceLife, CloneOfAStaleReferenceLooksThePathUpItself) {
+  Untrack("Plant.Unit#1.T");
+  ReferencePtr ref = Ref("Plant.Unit#1.T");
+  ASSERT_EQ(StateOf(ref.get()), FIReferenceBase::kStale);
+  ReferencePtr clone(ref->Clone());
+  ASSERT_TRUE(clone);
+  EXPECT_EQ(StateOf(clone.get()), FIReferenceBase::kStale);
+  ASSERT_NE(Host().Insert(Node("Plant"), R"(<Node name="Pump"/>)", 0), nullptr);
+  EXPECT_EQ(ValueOf(*clone), "2");
+  EXPECT_EQ(StateOf(clone.get()), FIReferenceBase::kStale);
+  // A clone of a stale reference whose node is gone finds that out at its first use.
+  ReferencePtr late(ref->Clone());
+  ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1")));
+  EXPECT_EQ(ValueOf(*late), "Node invalid");
+  EXPECT_EQ(ValueOf(*late), "Node deleted");
+  EXPECT_EQ(ValueOf(*clone), "Node invalid");
+}
+
+// A deleted reference's clone is deleted and registers nothing: once it is gone, the host must
+// not call it when the node it stood on changes or goes.
+TEST_F(ReferenceLife, CloneOfADeletedReferenceRegistersNothing) {
+  Untrack("Plant.Unit#1.T");
+  ReferencePtr ref = Ref("Plant.Unit#1.T");
+  ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
+  ASSERT_EQ(ValueOf(*ref), "Node invalid");
+  // The node is still in the model, and now accepts every registration.
+  Host().SetAccepted(Node("Plant.Cell.T"), kAll);
+  Host().SetAccepted(Node("Plant.Cell"), kAll);
+  ReferencePtr clone(ref->Clone());
+  ASSERT_TRUE(clone);
+  EXPECT_EQ(StateOf(clone.get()), FIReferenceBase::kDeleted);
+  EXPECT_EQ(ValueOf(*clone), "Node deleted");
+  Log log;
+  Client a{"a", &log};
+  EXPECT_FALSE(clone->AttachNotify(&a, FINotifyDeleted, Listen));
+  clone.reset();
+  ASSERT_TRUE(Host().Rename(Node("Plant.Cell"), "Unit"));
+  ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1.T")));
+}
+
+// A reference may outlive its model: it keeps the nodes it stands on, answers from them as they
+// were, and withdraws its registrations from them when it goes.
+TEST_F(ReferenceLife, ReferenceOutlivingItsModel) {
+  Log log;
+  Client a{"a", &log};
+  ReferencePtr tracked = Ref("Plant.Unit#1.T");
+  ASSERT_TRUE(tracked->AttachNotify(&a, FINotifyInvalid, Listen));
+  ASSERT_TRUE(tracked->AttachNotify(&a, FINotifyChanged, Listen));
+  Untrack("Plant.Unit#1.P");
+  ReferencePtr untracked = Ref("Plant.Unit#1.P");
+  model_.reset();
+  EXPECT_EQ(Join(log), "") << "the host reports nothing when the model goes";
+  EXPECT_EQ(ValueOf(*tracked), "2");
+  EXPECT_EQ(ValueOf(*untracked), "3");  // found again among the nodes it holds
+  EXPECT_EQ(PathOf(*untracked), "R.Plant.Unit.P");
+  FISolver* solver = nullptr;
+  EXPECT_FALSE(tracked->CreateSolver(1, &solver));  // the model's solver is gone with it
+  EXPECT_EQ(solver, nullptr);
+  ReferencePtr clone(tracked->Clone());
+  EXPECT_EQ(ValueOf(*clone), "2");
+  tracked.reset();
+  EXPECT_EQ(Join(log), "a:1");
+}
+
+}  // namespace
+}  // namespace reftest
