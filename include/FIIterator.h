@@ -5,7 +5,8 @@
 #include <typeinfo>
 
 #include "fi_export.h"
-#include "XelUtils.h"
+#include "xel/FIAttribute.h"
+#include "xel/FIModel.h"
 
 class FIPath;
 class FIPathCondition;

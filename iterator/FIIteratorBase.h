@@ -16,7 +16,8 @@ class FICollectionElement;
 class FIPathNode;
 
 /// The implementation of FIIterator. Its position is the current node plus one frame per level
-/// descended; the display part is handed to the host around wrapped node requests.
+/// descended; the display part is handed to the host around wrapped node requests. Paths given
+/// to it are trees made by this library's parser (FIPathNode chains).
 ///
 /// Host cursors are shared with clones and copied only before one of the holders moves a shared
 /// one. A level's variable table is made only when the level is written or shared with a clone.

@@ -1,0 +1,73 @@
+// What evaluation allocates: a path's parse and the host's cursors, nothing per condition or
+// per level beyond them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "AllocationCounter.h"
+#include "IteratorTestSupport.h"
+#include "path/FIPathNode.h"
+
+namespace itertest {
+namespace {
+
+class AllocationTest : public ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    Load(kSmallModel);
+  }
+
+  // What parsing the text into a tree on the stack and releasing it allocate, as MoveTo does.
+  static std::size_t ParseAllocations(const std::string& text) {
+    AllocationWatch watch;
+    {
+      FIParser parser;
+      parser = text;
+      FIPathNode root;
+      FIAttribute error;
+      EXPECT_TRUE(fi::detail::ParseStep(parser, root, error));
+    }
+    return watch.Made();
+  }
+};
+
+TEST_F(AllocationTest, MoveToAllocatesItsParseAndOneHostCursorPerLevel) {
+  IteratorPtr it = Fresh();
+  ASSERT_TRUE(it->MoveTo("A[B=b2].y"));  // the host builds its name index on first use
+  ASSERT_TRUE(it->MoveTo(""));
+
+  std::size_t perDescent = 0;
+  {
+    IteratorPtr probe = Fresh();
+    AllocationWatch watch;
+    ASSERT_TRUE(probe->MoveToFirstChild());
+    perDescent = watch.Made();  // the host's cursor over the children
+    ASSERT_TRUE(probe->MoveToParent());
+  }
+
+  struct Case {
+    const char* path;
+    std::size_t descents;  // levels entered, counting those of conditions
+  };
+  const Case cases[] = {
+      {"A", 1},
+      {"A.B", 2},
+      {"A[x]", 2},
+      {"A[x=5].B", 3},
+      {"A[y]|[x].B", 4},  // the first A fails [y] and passes [x]
+      {"A[B=b2].y", 4},   // the first A fails, the second passes
+      {"*#2", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    IteratorPtr walker = Fresh();
+    const std::size_t parse = ParseAllocations(c.path);
+    AllocationWatch watch;
+    ASSERT_TRUE(walker->MoveTo(c.path));
+    EXPECT_EQ(watch.Made(), parse + c.descents * perDescent);
+  }
+}
+
+}  // namespace
+}  // namespace itertest
