@@ -1,0 +1,42 @@
+// One path expression, parsed once and evaluated from a starting position: its first match,
+// then the further matches of its last step among the siblings.
+#pragma once
+
+#include <string>
+
+#include "FI.h"
+#include "Handles.h"
+
+namespace fiq {
+
+class PathQuery {
+ public:
+  /// Parses text. A parse error, or text left over after the end of the path (such as the
+  /// ".b" of "a(uom).b", which the grammar would otherwise drop silently), makes Parsed()
+  /// false with the message in Error().
+  explicit PathQuery(const std::string& text);
+
+  bool Parsed() const { return tree_ != nullptr && error_.empty(); }
+  /// The parse message ("Parse error, ... in: <text>"), empty when the text parsed.
+  const std::string& Error() const { return error_; }
+  const std::string& Text() const { return text_; }
+
+  /// A new iterator at the first match, evaluated from a clone of from; null when the path
+  /// did not parse or selects nothing. from does not move.
+  IteratorPtr First(FIIterator& from);
+  /// Moves at, standing on a match, on to the next sibling that the last step selects. False
+  /// when there is none, and always for a last step without a name or with a count.
+  bool Next(FIIterator& at);
+
+  /// The argument of the last step ("uom" in "a.b(uom)"); null when it has none. Set by First.
+  const FIAttribute& Argument() const { return argument_; }
+
+ private:
+  std::string text_;
+  std::string error_;
+  PathPtr tree_;
+  FIPath* lastStep_ = nullptr;
+  FIAttribute argument_;
+};
+
+}  // namespace fiq

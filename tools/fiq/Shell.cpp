@@ -1,0 +1,193 @@
+// The shell's position, command table, completion and read loop.
+#include "Shell.h"
+
+#include <algorithm>
+#include <new>
+
+#include "FiqOptions.h"
+#include "NodeText.h"
+#include "PathQuery.h"
+
+namespace fiq {
+namespace {
+
+// Whether a name must be written quoted in a path (it holds an operator character or a
+// quote, or starts or ends with a blank that would be lost).
+bool NeedsQuotes(const std::string& name) {
+  if (name.empty()) return true;
+  if (IsBlank(name.front()) || IsBlank(name.back())) return true;
+  return name.find_first_of("%#'&!|()[].=\" \t") != std::string::npos;
+}
+
+std::string Quoted(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+Shell::Shell(FIHost::Model& model, Console& console)
+    : model_(model), console_(console), here_(CreateBaseFIIterator(model.Root(), false)) {
+  if (!here_) throw std::bad_alloc();
+  letNames_.resize(1);
+  AddNavigationCommands(*this);
+  AddAttributeCommands(*this);
+  AddEditingCommands(*this);
+  AddSolverCommands(*this);
+  AddSessionCommands(*this);
+}
+
+Shell::~Shell() { Finish(); }
+
+void Shell::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  for (auto& part : parts_) part->Finish();
+  // Parts hold library objects made on the model: they go first, while the position and the
+  // model are still there.
+  while (!parts_.empty()) parts_.pop_back();
+}
+
+int Shell::Run(LineInput& input, bool interactive) {
+  bool failed = false;
+  std::string line;
+  while (!quit_ && input.Read(interactive ? Prompt() : std::string(), line)) {
+    if (!Execute(line)) failed = true;
+  }
+  if (interactive && !quit_) Print("\n");  // leave the terminal on a fresh line after ^D
+  Finish();
+  return failed ? kExitNoResult : kExitOk;
+}
+
+bool Shell::Execute(const std::string& line) {
+  const ShellLine words(line);
+  if (words.Count() == 0 || words.Raw(0)[0] == '#') return true;
+  const ShellCommand* command = FindCommand(words.Raw(0));
+  if (command == nullptr) {
+    return Fail("unknown command '" + words.Raw(0) + "' (help lists the commands)");
+  }
+  try {
+    return command->run(*this, words);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  } catch (const std::exception& e) {
+    return Fail(std::string("the host reported: ") + e.what());
+  }
+}
+
+const ShellCommand* Shell::FindCommand(const std::string& name) const {
+  for (const ShellCommand& command : commands_) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+void Shell::AddCommand(ShellCommand command) { commands_.push_back(std::move(command)); }
+
+std::string Shell::Prompt() { return "fiq:" + PathOf(*here_) + "> "; }
+
+bool Shell::Fail(const std::string& message) {
+  console_.Err("error: " + message + "\n");
+  return false;
+}
+
+ShellTarget Shell::Resolve(const std::string& text) {
+  ShellTarget target;
+  IteratorPtr from = CloneOf(*here_);
+  if (!from) {
+    Fail("out of memory");
+    return target;
+  }
+  std::string path = text;
+  if (!path.empty() && path[0] == '/') {
+    path.erase(0, 1);
+    while (from->MoveToParent()) {
+    }
+    target.keptLevels = 1;
+  } else {
+    target.keptLevels = from->Depth() + 1;
+  }
+  PathQuery query(path);
+  if (!query.Parsed()) {
+    Fail(query.Error());
+    return target;
+  }
+  target.at = query.First(*from);
+  if (target.at) {
+    target.argument = query.Argument();
+    return target;
+  }
+  // Not a path from here: perhaps an alias of this node, followed by more steps.
+  const char* rest = nullptr;
+  IteratorPtr aliased(from->ResolveAlias(path.c_str(), &rest));
+  if (aliased && aliased->Compare(from.get()) != 0) {
+    PathQuery remainder(rest != nullptr ? rest : "");
+    if (remainder.Parsed()) {
+      target.at = remainder.First(*aliased);
+      target.argument = remainder.Argument();
+      if (target.at) return target;
+    }
+  }
+  Fail("nothing matches " + text);
+  return target;
+}
+
+void Shell::MoveTo(ShellTarget target) {
+  if (!target.at) return;
+  here_ = std::move(target.at);
+  TrimLevels(target.keptLevels);
+}
+
+void Shell::MoveUp(int levels) {
+  for (int i = 0; i < levels && here_->MoveToParent(); ++i) {
+  }
+  TrimLevels(here_->Depth() + 1);
+}
+
+void Shell::TrimLevels(int keptLevels) {
+  const std::size_t kept = static_cast<std::size_t>(std::max(keptLevels, 1));
+  if (letNames_.size() > kept) letNames_.resize(kept);
+  letNames_.resize(static_cast<std::size_t>(here_->Depth()) + 1);
+}
+
+void Shell::NoteVariable(const std::string& name) { letNames_.back().insert(name); }
+
+std::vector<std::string> Shell::Complete(const std::string& before) {
+  const ShellLine words(before);
+  const bool newWord = before.empty() || IsBlank(before.back());
+  const std::size_t index = newWord ? words.Count() : words.Count() - 1;
+  const std::string typed = newWord ? std::string() : words.Raw(index);
+  std::vector<std::string> candidates;
+  if (index == 0 || (index == 1 && words.Raw(0) == "help")) {
+    for (const ShellCommand& command : commands_) candidates.push_back(command.name);
+    return candidates;
+  }
+  // A path: the steps before the last full stop lead to the node whose children complete it.
+  std::string path = typed;
+  const bool fromRoot = !path.empty() && path[0] == '/';
+  if (fromRoot) path.erase(0, 1);
+  const std::size_t dot = path.rfind('.');
+  const std::string parent = dot == std::string::npos ? std::string() : path.substr(0, dot);
+  IteratorPtr from = CloneOf(*here_);
+  if (!from) return candidates;
+  if (fromRoot) {
+    while (from->MoveToParent()) {
+    }
+  }
+  PathQuery query(parent);
+  IteratorPtr at = query.Parsed() ? query.First(*from) : nullptr;
+  if (!at) return candidates;
+  for (const std::string& name : ChildNamesOf(*at)) {
+    const std::string word = NeedsQuotes(name) ? Quoted(name) : name;
+    if (std::find(candidates.begin(), candidates.end(), word) == candidates.end()) {
+      candidates.push_back(word);
+    }
+  }
+  return candidates;
+}
+
+}  // namespace fiq

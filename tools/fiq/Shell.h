@@ -1,0 +1,121 @@
+// The interactive shell: a position in the model, the command table, and the loop that reads
+// and runs commands until the input ends.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FI.h"
+#include "FIHost.h"
+#include "Console.h"
+#include "Handles.h"
+#include "LineInput.h"
+#include "ShellLine.h"
+
+namespace fiq {
+
+class Shell;
+
+/// One shell command: its name, its arguments and one line for help, more lines for
+/// "help NAME", and what it does (false when it failed; it has printed why).
+struct ShellCommand {
+  std::string name;
+  std::string arguments;
+  std::string summary;
+  std::string details;
+  std::function<bool(Shell&, const ShellLine&)> run;
+};
+
+/// A part of the shell with state of its own (such as the solver session). Parts end before
+/// the shell's position and the model go.
+class ShellPart {
+ public:
+  virtual ~ShellPart() = default;
+  /// Called once when the shell ends (input ended or quit), before any part is destroyed.
+  virtual void Finish() {}
+};
+
+/// Where a path leads: the new position (null when the path failed), the argument of its last
+/// step, and how many levels of the old position (counted from the root) it kept, so that the
+/// variables of the deeper levels are known to be gone.
+struct ShellTarget {
+  IteratorPtr at;
+  FIAttribute argument;
+  int keptLevels = 0;
+};
+
+class Shell {
+ public:
+  /// A shell standing on the model's root node. Builds the command table.
+  Shell(FIHost::Model& model, Console& console);
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  /// Reads and runs commands until the input ends or quit. Returns kExitOk, or kExitNoResult
+  /// when a command failed.
+  int Run(LineInput& input, bool interactive);
+  /// Runs one command line; false when it failed. Empty lines and lines starting with '#'
+  /// do nothing.
+  bool Execute(const std::string& line);
+  /// The words that may replace the word being typed at the end of before.
+  std::vector<std::string> Complete(const std::string& before);
+  /// "fiq:PATH> ".
+  std::string Prompt();
+
+  // What the commands use.
+  FIHost::Model& Model() { return model_; }
+  Console& Io() { return console_; }
+  /// The shell's position.
+  FIIterator& Here() { return *here_; }
+  /// Evaluates text from here, or from the root when it starts with '/'. On failure prints the
+  /// parse message or "nothing matches" and returns a target without position.
+  ShellTarget Resolve(const std::string& text);
+  /// Makes target the shell's position.
+  void MoveTo(ShellTarget target);
+  /// Goes up levels levels (fewer at the root).
+  void MoveUp(int levels);
+  /// Prints "error: message" to standard error and returns false.
+  bool Fail(const std::string& message);
+  /// Writes text to standard output.
+  void Print(const std::string& text) { console_.Out(text); }
+
+  /// Notes that a variable was set at the current level, for vars.
+  void NoteVariable(const std::string& name);
+  /// The variables set at the current level that are still there.
+  const std::set<std::string>& VariablesHere() const { return letNames_.back(); }
+
+  void AddCommand(ShellCommand command);
+  const std::vector<ShellCommand>& Commands() const { return commands_; }
+  const ShellCommand* FindCommand(const std::string& name) const;
+  void AddPart(std::unique_ptr<ShellPart> part) { parts_.push_back(std::move(part)); }
+  /// Ends the loop after the current command.
+  void Quit() { quit_ = true; }
+
+ private:
+  // Keeps the variable book in step with the position's levels.
+  void TrimLevels(int keptLevels);
+  void Finish();
+
+  FIHost::Model& model_;
+  Console& console_;
+  IteratorPtr here_;
+  std::vector<ShellCommand> commands_;
+  std::vector<std::unique_ptr<ShellPart>> parts_;
+  // The names set with let at each level of the position, the root's first.
+  std::vector<std::set<std::string>> letNames_;
+  bool quit_ = false;
+  bool finished_ = false;
+};
+
+// The command groups, one file each.
+void AddSessionCommands(Shell& shell);
+void AddNavigationCommands(Shell& shell);
+void AddAttributeCommands(Shell& shell);
+void AddEditingCommands(Shell& shell);
+void AddSolverCommands(Shell& shell);
+
+}  // namespace fiq
