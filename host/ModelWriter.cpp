@@ -34,7 +34,13 @@ void AppendAttribute(const char* name, const std::string& value, std::string& ou
   out += '"';
 }
 
-void Indent(std::size_t depth, std::string& out) { out.append(depth * 2, ' '); }
+// Two blanks per level, up to a limit, so that the text of a very deep model stays linear in
+// its size rather than quadratic.
+constexpr std::size_t kMaxIndentLevels = 32;
+
+void Indent(std::size_t depth, std::string& out) {
+  out.append((depth < kMaxIndentLevels ? depth : kMaxIndentLevels) * 2, ' ');
+}
 
 bool HasContent(const HostNode& node) {
   const NodeExtras* extras = node.ExtrasLocked();

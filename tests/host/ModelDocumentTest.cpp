@@ -204,4 +204,35 @@ TEST_F(ModelDocumentTest, SaveWritesTheDocumentForm) {
             "</Model>\n");
 }
 
+TEST_F(ModelDocumentTest, DeepModelsLoadSaveChangeAndFreeWithoutRecursion) {
+  // Deep enough that recursive destruction, saving or walking would exhaust the stack.
+  const int depth = 9000;
+  std::string xml = "<Model name=\"R\">";
+  for (int i = 0; i < depth; ++i) xml += "<Node name=\"n\">";
+  xml += "<Link target=\"n\"/>";
+  for (int i = 0; i < depth; ++i) xml += "</Node>";
+  xml += "</Model>";
+  FIHost::Model& model = Load(xml);
+  std::string path = "n";
+  for (int i = 1; i < depth; ++i) path += ".n";
+  FI::Entry* deepest = model.Find(path);
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_EQ(model.Find(path + ".n"), model.Find("n")) << "the link at the bottom";
+
+  FIAttribute result;
+  EXPECT_EQ(std::string(deepest->NodeRequestH(FIAttribute(), FIAttribute(), result).c_str()), path);
+  hosttest::NotifyLog log;
+  ASSERT_TRUE(hosttest::NotifyLog::Watch(model.Root(), log.Make("R"), FINotifyChanged));
+  ASSERT_TRUE(model.SetAttribute(deepest, "v", 1));
+  EXPECT_EQ(log.Take(), std::vector<std::string>{"R:2"});
+
+  const std::string saved = model.Save();
+  std::string error;
+  std::unique_ptr<FIHost::Model> copy = FIHost::LoadModel(saved, error);
+  ASSERT_TRUE(copy) << error;
+  EXPECT_EQ(copy->Save(), saved);
+  ASSERT_TRUE(copy->Remove(copy->Find("n")));
+  EXPECT_FALSE(copy->Root()->HasChildren());
+}
+
 }  // namespace
