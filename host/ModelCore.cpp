@@ -1,7 +1,6 @@
 // The shared model state and the lazily made solver.
 #include "ModelCore.h"
 
-#include <exception>
 #include <new>
 #include <utility>
 
@@ -32,8 +31,8 @@ bool ModelCore::GetSolver(FI::Solver** out) {
   if (!solver_) {
     try {
       solver_ = MakeHostSolver(setup_, setTime_);
-    } catch (const std::exception&) {
-      return false;
+    } catch (...) {
+      return false;  // no solver: answered as "none"
     }
     if (!solver_) return false;
   }
