@@ -1,0 +1,102 @@
+// Helpers shared by the fuzz targets: a quiet debug sink, a fixed model, iterator handles and
+// a check that stops the run with a message when an expectation fails.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "FIHost.h"
+#include "FIIterator.h"
+#include "FIPath.h"
+#include "XelUtils.h"
+
+namespace fuzzsupport {
+
+/// Stops the run (libFuzzer then saves the input) when cond is false.
+#define FUZZ_CHECK(cond)                                                                    \
+  do {                                                                                      \
+    if (!(cond)) {                                                                          \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);         \
+      std::abort();                                                                         \
+    }                                                                                       \
+  } while (0)
+
+/// As FUZZ_CHECK, with a printf-style message (format and arguments) after the condition.
+#define FUZZ_CHECK_MSG(cond, ...)                                                           \
+  do {                                                                                      \
+    if (!(cond)) {                                                                          \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);         \
+      std::fprintf(stderr, __VA_ARGS__);                                                    \
+      std::fprintf(stderr, "\n");                                                           \
+      std::abort();                                                                         \
+    }                                                                                       \
+  } while (0)
+
+/// Sends the library's debug text nowhere, so that dumps of fuzzed trees cost no output.
+inline void SilenceDebugOutput() {
+  FI::SetDebugSink([](const char*, void*) {}, nullptr, nullptr);
+}
+
+struct IteratorDeleter {
+  void operator()(FIIterator* it) const { DeleteFIIterator(it); }
+};
+using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
+
+struct PathDeleter {
+  void operator()(FIPath* path) const { DeleteFIPath(path); }
+};
+using PathPtr = std::unique_ptr<FIPath, PathDeleter>;
+
+inline std::string PathOf(FIIterator& it) {
+  std::string text(static_cast<std::size_t>(it.GetPathLength()) + 1, '\0');
+  it.GetPath(&text[0], static_cast<int>(text.size()));
+  text.resize(text.size() - 1);
+  return text;
+}
+
+/// The model the iterator targets walk: same-named siblings, keys, aliases, reserved
+/// attributes, names with operator characters and blanks, a link back to an ancestor and a
+/// link across the tree.
+constexpr const char* kFixedModel = R"(<Model name="R" value="root">
+  <Node name="A" id="7" type="K1" value="3" uom="kg">
+    <Key value="2"/>
+    <Node name="x" value="5" uom="kg"/>
+    <Node name="B" value="b1" spec_value="1.5" spec_uom="m"/>
+    <Alias name="bee" path="A.B"/>
+  </Node>
+  <Node name="A" type="K2" value="4">
+    <Key value="3"/>
+    <Key value="B"/>
+    <Node name="B" value="b2"/>
+    <Node name="y" value="9"/>
+    <Node name="C">
+      <Node name="D" value="deep"/>
+      <Link target="A#1"/>
+    </Node>
+  </Node>
+  <Node name="C" type="K1" value="-1e3"/>
+  <Node name="*x" value="star"/>
+  <Node name="a.b" value="dotted"/>
+  <Node name="with blank " value=" "/>
+  <Node name="E">
+    <Link name="C" target="C"/>
+    <Node name="F" value="f"/>
+  </Node>
+  <Alias name="al" path="A#1.B"/>
+  <Alias name="deep" path="A#1.C.D"/>
+</Model>)";
+
+/// The fixed model, loaded once for the whole run (the targets leave it unchanged).
+inline FIHost::Model& FixedModel() {
+  static std::unique_ptr<FIHost::Model> model = [] {
+    std::string error;
+    std::unique_ptr<FIHost::Model> loaded = FIHost::LoadModel(kFixedModel, error);
+    FUZZ_CHECK_MSG(loaded != nullptr, "fixed model: %s", error.c_str());
+    return loaded;
+  }();
+  return *model;
+}
+
+}  // namespace fuzzsupport
