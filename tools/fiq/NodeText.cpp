@@ -36,8 +36,19 @@ std::string KeyOf(FIIterator& iterator) {
 }
 
 std::vector<NamedValue> AttributesOf(FIIterator& iterator) {
+  return AttributesOf(iterator.GetEntry());
+}
+
+std::string AttributeLines(const std::vector<NamedValue>& attributes) {
+  std::string text;
+  for (const NamedValue& attribute : attributes) {
+    text += attribute.name + " = " + TextOf(attribute.value) + "\n";
+  }
+  return text;
+}
+
+std::vector<NamedValue> AttributesOf(const FI::ObjectPtr<FI::EntryRecord>& record) {
   std::vector<NamedValue> attributes;
-  FI::ObjectPtr<FI::EntryRecord> record = iterator.GetEntry();
   if (!record) return attributes;
   FI::ObjectPtr<FI::EntryCursor> cursor;
   if (!record->CreateCursor(cursor.Receive()) || !cursor) return attributes;

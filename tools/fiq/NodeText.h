@@ -23,6 +23,10 @@ struct NamedValue {
 };
 /// Every attribute of the current node (none on no node).
 std::vector<NamedValue> AttributesOf(FIIterator& iterator);
+/// Every attribute of an attribute record (none for an empty pointer).
+std::vector<NamedValue> AttributesOf(const FI::ObjectPtr<FI::EntryRecord>& record);
+/// "name = value" lines.
+std::string AttributeLines(const std::vector<NamedValue>& attributes);
 
 /// The text form of a value, as the host and the dumps write it.
 std::string TextOf(const FIAttribute& value);

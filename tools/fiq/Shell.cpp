@@ -37,6 +37,8 @@ Shell::Shell(FIHost::Model& model, Console& console)
   AddNavigationCommands(*this);
   AddAttributeCommands(*this);
   AddEditingCommands(*this);
+  AddReferenceCommands(*this);
+  AddCollectionCommands(*this);
   AddSolverCommands(*this);
   AddSessionCommands(*this);
 }
@@ -46,6 +48,7 @@ Shell::~Shell() { Finish(); }
 void Shell::Finish() {
   if (finished_) return;
   finished_ = true;
+  for (auto& part : parts_) part->StopBackground();
   for (auto& part : parts_) part->Finish();
   // Parts hold library objects made on the model: they go first, while the position and the
   // model are still there.
@@ -92,6 +95,16 @@ std::string Shell::Prompt() { return "fiq:" + PathOf(*here_) + "> "; }
 
 bool Shell::Fail(const std::string& message) {
   console_.Err("error: " + message + "\n");
+  return false;
+}
+
+bool Shell::RefuseWhileBusy() {
+  for (auto& part : parts_) {
+    if (const char* reason = part->Busy()) {
+      Fail(reason);
+      return true;
+    }
+  }
   return false;
 }
 

@@ -29,13 +29,20 @@ struct ShellCommand {
   std::function<bool(Shell&, const ShellLine&)> run;
 };
 
-/// A part of the shell with state of its own (such as the solver session). Parts end before
-/// the shell's position and the model go.
+/// A part of the shell with state of its own (the solver session, the references, the
+/// selection). Parts end before the shell's position and the model go.
 class ShellPart {
  public:
   virtual ~ShellPart() = default;
-  /// Called once when the shell ends (input ended or quit), before any part is destroyed.
+  /// Ends work that goes on in the background. Called once for every part when the shell ends,
+  /// before any part's Finish.
+  virtual void StopBackground() {}
+  /// Releases the part's library objects. Called once, after every part stopped its
+  /// background work.
   virtual void Finish() {}
+  /// Why the model and the references must not be touched now (notifications may be under way
+  /// on another thread), or null when they may.
+  virtual const char* Busy() { return nullptr; }
 };
 
 /// Where a path leads: the new position (null when the path failed), the argument of its last
@@ -80,6 +87,9 @@ class Shell {
   void MoveUp(int levels);
   /// Prints "error: message" to standard error and returns false.
   bool Fail(const std::string& message);
+  /// True, with an error printed, while a part says that the model and the references must
+  /// not be touched (a background run that may deliver notifications).
+  bool RefuseWhileBusy();
   /// Writes text to standard output.
   void Print(const std::string& text) { console_.Out(text); }
 
@@ -116,6 +126,8 @@ void AddSessionCommands(Shell& shell);
 void AddNavigationCommands(Shell& shell);
 void AddAttributeCommands(Shell& shell);
 void AddEditingCommands(Shell& shell);
+void AddReferenceCommands(Shell& shell);
+void AddCollectionCommands(Shell& shell);
 void AddSolverCommands(Shell& shell);
 
 }  // namespace fiq

@@ -32,11 +32,7 @@ bool ResolveAttribute(Shell& shell, const ShellLine& line, std::size_t word,
 bool Get(Shell& shell, const ShellLine& line) {
   if (line.Count() > 2) return shell.Fail("usage: get [NAME | PATH(NAME)]");
   if (line.Count() == 1) {
-    std::string text;
-    for (const NamedValue& attribute : AttributesOf(shell.Here())) {
-      text += attribute.name + " = " + TextOf(attribute.value) + "\n";
-    }
-    shell.Print(text);
+    shell.Print(AttributeLines(AttributesOf(shell.Here())));
     return true;
   }
   AttributeTarget target;
@@ -52,6 +48,7 @@ bool Get(Shell& shell, const ShellLine& line) {
 
 bool Set(Shell& shell, const ShellLine& line) {
   if (line.Count() != 3) return shell.Fail("usage: set NAME|PATH(NAME) VALUE");
+  if (shell.RefuseWhileBusy()) return false;
   AttributeTarget target;
   if (!ResolveAttribute(shell, line, 1, target)) return false;
   std::string error;

@@ -33,6 +33,7 @@ bool IsOnWay(FIIterator& ancestor, FIIterator& at) {
 
 bool Remove(Shell& shell, const ShellLine& line) {
   if (line.Count() != 2) return shell.Fail("usage: rm PATH");
+  if (shell.RefuseWhileBusy()) return false;
   IteratorPtr at;
   if (!ResolveNode(shell, line, 1, at)) return false;
   if (at->Depth() == 0) return shell.Fail("the root node cannot be removed");
@@ -49,6 +50,7 @@ bool Remove(Shell& shell, const ShellLine& line) {
 
 bool Rename(Shell& shell, const ShellLine& line) {
   if (line.Count() != 2 && line.Count() != 3) return shell.Fail("usage: rename [PATH] NAME");
+  if (shell.RefuseWhileBusy()) return false;
   IteratorPtr at;
   if (!ResolveNode(shell, line, line.Count() == 3 ? 1 : line.Count(), at)) return false;
   const std::string name = line.Plain(line.Count() - 1);
@@ -65,6 +67,7 @@ bool Rename(Shell& shell, const ShellLine& line) {
 bool Insert(Shell& shell, const ShellLine& line) {
   static const char* const kUsage = "usage: insert [INDEX] <Node name=\"...\" .../>";
   if (line.Count() < 2) return shell.Fail(kUsage);
+  if (shell.RefuseWhileBusy()) return false;
   int index = -1;
   std::size_t fragmentWord = 1;
   if (line.Raw(1)[0] != '<') {

@@ -43,11 +43,20 @@ SolverSession::SolverSession(FI::Entry* root, Console& console, bool liveProgres
 
 SolverSession::~SolverSession() { Finish(); }
 
+void SolverSession::StopBackground() {
+  if (host_ != nullptr && host_->IsRunning()) control_.Stop();
+  StopMonitor();
+}
+
+const char* SolverSession::Busy() {
+  if (host_ == nullptr || !host_->IsRunning() || host_->IsPaused()) return nullptr;
+  return "a background run is going on (pause or stop it, or wait for it, first)";
+}
+
 void SolverSession::Finish() {
   if (finished_) return;
   finished_ = true;
-  if (host_ != nullptr && host_->IsRunning()) control_.Stop();
-  StopMonitor();
+  StopBackground();
   // The control does not withdraw its registrations itself; after Stop no run delivers.
   control_.DettachNotify(this, FISolveSuccess);
   control_.DettachNotify(this, FISolveFailed);

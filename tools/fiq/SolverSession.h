@@ -23,8 +23,12 @@ class SolverSession : public ShellPart {
   SolverSession(FI::Entry* root, Console& console, bool liveProgress);
   ~SolverSession() override;
 
-  /// Stops a background run and withdraws the notification callbacks.
+  /// Stops a background run.
+  void StopBackground() override;
+  /// Withdraws the notification callbacks.
   void Finish() override;
+  /// While a run goes on unpaused, its notifications may arrive on the solver's thread.
+  const char* Busy() override;
 
   /// Whether the model has a solver.
   bool Available() const { return host_ != nullptr; }

@@ -1,0 +1,193 @@
+// Shell commands for the selection (a collection): select, unselect, selection, backup,
+// restore, load-selection.
+#include "FileText.h"
+#include "NodeText.h"
+#include "PathQuery.h"
+#include "SelectionBook.h"
+
+namespace fiq {
+namespace {
+
+using Run = std::function<bool(Shell&, SelectionBook&, const ShellLine&)>;
+
+std::function<bool(Shell&, const ShellLine&)> WithBook(SelectionBook* book, Run run) {
+  return [book, run](Shell& shell, const ShellLine& line) { return run(shell, *book, line); };
+}
+
+struct CollectionIteratorDeleter {
+  void operator()(FICollectionIterator* iterator) const { iterator->Delete(); }
+};
+using CollectionIteratorPtr = std::unique_ptr<FICollectionIterator, CollectionIteratorDeleter>;
+
+CollectionIteratorPtr IteratorOn(FICollection& collection) {
+  CollectionIteratorPtr iterator(collection.CreateIterator());
+  if (!iterator) throw std::bad_alloc();
+  return iterator;
+}
+
+// Calls visit with every match of the path in word (or with the current node when the line
+// has no such word). False when the path fails; it has printed why.
+template <class Visit>
+bool ForEachMatch(Shell& shell, const ShellLine& line, std::size_t word, Visit visit) {
+  if (word >= line.Count()) {
+    IteratorPtr here = CloneOf(shell.Here());
+    if (!here) throw std::bad_alloc();
+    visit(*here);
+    return true;
+  }
+  ShellTarget target = shell.Resolve(line.Raw(word));
+  if (!target.at) return false;
+  if (!target.argument.IsNull()) return shell.Fail(line.Raw(word) + " names an attribute");
+  std::string path = line.Raw(word);
+  if (!path.empty() && path[0] == '/') path.erase(0, 1);
+  PathQuery query(path);
+  do {
+    visit(*target.at);
+  } while (query.Parsed() && query.Next(*target.at));
+  return true;
+}
+
+bool Select(Shell& shell, SelectionBook& book, const ShellLine& line) {
+  if (line.Count() > 2) return shell.Fail("usage: select [PATH]");
+  return book.Change([&] {
+    FICollection& collection = book.Collection();
+    std::string text;
+    const bool found = ForEachMatch(shell, line, 1, [&](FIIterator& at) {
+      CollectionIteratorPtr end = IteratorOn(collection);
+      end->Last();
+      end->Next();  // past the end: inserting before it appends
+      const int before = collection.GetCount();
+      end->Insert(&at, 1);
+      text += (collection.GetCount() > before ? "selected " : "already in the selection: ") +
+              PathOf(at) + "\n";
+    });
+    shell.Print(text);
+    return found;
+  });
+}
+
+bool Unselect(Shell& shell, SelectionBook& book, const ShellLine& line) {
+  if (line.Count() > 2) return shell.Fail("usage: unselect [PATH]");
+  if (!book.Exists()) return shell.Fail("the selection is empty");
+  return book.Change([&] {
+    FICollection& collection = book.Collection();
+    std::string text;
+    bool removed = false;
+    const bool found = ForEachMatch(shell, line, 1, [&](FIIterator& at) {
+      if (collection.Remove(&at)) {
+        text += "unselected " + PathOf(at) + "\n";
+        removed = true;
+      }
+    });
+    shell.Print(text);
+    if (found && !removed) return shell.Fail("nothing of that is selected");
+    return found;
+  });
+}
+
+// One line per selected element: its position in the list and its node's path, or a note
+// when the node was not found again.
+std::string Listing(FICollection& collection) {
+  std::string text;
+  CollectionIteratorPtr element = IteratorOn(collection);
+  int index = 0;
+  for (bool more = element->First(); more; more = element->Next(), ++index) {
+    IteratorPtr at(element->CreateIterator());
+    text += std::to_string(index) + "  " + (at ? PathOf(*at) : "(its node was not found again)") +
+            "\n";
+  }
+  return text;
+}
+
+bool Selection(Shell& shell, SelectionBook& book, const ShellLine& line) {
+  const bool clear = line.Count() == 2 && line.Raw(1) == "clear";
+  if (line.Count() > 2 || (line.Count() == 2 && !clear)) {
+    return shell.Fail("usage: selection [clear]");
+  }
+  return book.Change([&] {
+    FICollection& collection = book.Collection();
+    if (clear) {
+      collection.Clear();
+      return true;
+    }
+    const std::string text = Listing(collection);
+    shell.Print(text.empty() ? std::string("the selection is empty\n") : text);
+    return true;
+  });
+}
+
+bool Backup(Shell& shell, SelectionBook& book, const ShellLine& line) {
+  if (line.Count() != 2) return shell.Fail("usage: backup FILE");
+  return book.Change([&] {
+    FIAttribute text;
+    book.Collection().Backup(text);
+    std::string error;
+    if (!WriteTextFile(line.Plain(1), TextOf(text), error)) return shell.Fail(error);
+    shell.Print("wrote " + line.Plain(1) + " (" +
+                std::to_string(book.Collection().GetCount()) + " selected)\n");
+    return true;
+  });
+}
+
+bool Restore(Shell& shell, SelectionBook& book, const ShellLine& line) {
+  if (line.Count() != 2) return shell.Fail("usage: restore FILE");
+  std::string text;
+  std::string error;
+  if (!ReadTextFile(line.Plain(1), text, error)) return shell.Fail(error);
+  IteratorPtr root = CloneOf(shell.Here());
+  if (!root) throw std::bad_alloc();
+  while (root->MoveToParent()) {
+  }
+  return book.Change([&] {
+    const int status = book.Collection().Restore(root.get(), text.c_str());
+    if (status != 0) {
+      return shell.Fail(line.Plain(1) + " is not a collection backup (reader status " +
+                        std::to_string(status) + "); the selection is empty");
+    }
+    shell.Print("restored " + std::to_string(book.Collection().GetCount()) + " selected\n");
+    return true;
+  });
+}
+
+bool LoadSelection(Shell& shell, SelectionBook& book, const ShellLine& line) {
+  if (line.Count() != 2) return shell.Fail("usage: load-selection FILE");
+  std::string text;
+  std::string error;
+  if (!ReadTextFile(line.Plain(1), text, error)) return shell.Fail(error);
+  return book.Change([&] {
+    FICollection* loaded = CreateFICollectionFromXelcf(&shell.Here(), text.c_str());
+    if (loaded == nullptr) {
+      return shell.Fail(line.Plain(1) + " is not a selection document");
+    }
+    book.Replace(loaded);
+    shell.Print("loaded " + std::to_string(loaded->GetCount()) + " selected\n");
+    return true;
+  });
+}
+
+}  // namespace
+
+void AddCollectionCommands(Shell& shell) {
+  auto owned = std::make_unique<SelectionBook>(shell.Io());
+  SelectionBook* book = owned.get();
+  shell.AddPart(std::move(owned));
+  shell.AddCommand({"select", "[PATH]", "add this node, or every match of PATH, to the selection",
+                    "  The selection is a collection: it keeps its nodes by name, same-name\n"
+                    "  position and key, and looks them up again after the model changed.\n",
+                    WithBook(book, Select)});
+  shell.AddCommand({"unselect", "[PATH]", "take this node or PATH's matches out of it", "",
+                    WithBook(book, Unselect)});
+  shell.AddCommand({"selection", "[clear]", "list the selection in order, or empty it", "",
+                    WithBook(book, Selection)});
+  shell.AddCommand({"backup", "FILE", "save the selection as backup text in FILE", "",
+                    WithBook(book, Backup)});
+  shell.AddCommand({"restore", "FILE", "replace the selection with FILE's backup", "",
+                    WithBook(book, Restore)});
+  shell.AddCommand({"load-selection", "FILE",
+                    "replace the selection with a selection document's",
+                    "  The document's paths (<Selection><Items><Item><Path>) are evaluated\n"
+                    "  from the current node.\n",
+                    WithBook(book, LoadSelection)});
+}
+
+}  // namespace fiq
