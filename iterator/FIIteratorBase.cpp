@@ -84,11 +84,12 @@ bool FIIteratorBase::Descend(Position&& position, bool acceptNoEntry, bool catch
   FI::EntryPtr entry;
   cursor->GetCurrent(entry);
   if (!entry && !acceptNoEntry) return false;
-  FIFrame frame;
+  // The frame is made before anything moves into it, so running out of memory here leaves the
+  // position as it was.
+  FIFrame& frame = frames_.emplace_back();
   frame.node = std::move(current_);
   frame.cursor = std::move(cursor);
   frame.variables = std::move(variables_);
-  frames_.push_back(std::move(frame));
   current_ = std::move(entry);
   return true;
 }
@@ -106,7 +107,8 @@ bool FIIteratorBase::MoveSibling(Position&& position, bool keepOnFailure) {
     top.cursor = std::move(moving);
     moved = true;
   } else {
-    // The frame is the only holder in this iterator: a cursor nobody else sees moves in place.
+    // Moved where it stands: copy on write copies it first only when a clone shares it, so a
+    // cursor nobody else sees is never copied.
     moved = position(top.cursor);
   }
   FI::EntryPtr entry;
