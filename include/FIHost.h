@@ -67,6 +67,22 @@ namespace FIHost {
 /// Key entries answer none of the requests (r is an error text), have no table, record or
 /// solver, and accept no registrations.
 ///
+/// The solver's description, directly inside <Model>, at most once:
+///   <Solver timeStep="0.5" stepDelayMs="20" resultChain="caller">
+///     <Check><Message .../></Check>     messages CanSolve reports (at most one Check)
+///     <Step name="mesh">                steps run in document order; name required
+///       <Message severity="warning" system="3" number="101">text</Message>
+///     </Step>
+///   </Solver>
+/// timeStep: positive, default 1; integrating a span repeats all steps once per time step, the
+///   last round covering the remainder, and the root's "time" follows (kind 2 per round).
+/// stepDelayMs: 0-60000, default 0; a wait after each step of an asynchronous run.
+/// resultChain: "caller" (default) fills and returns the caller's chain; "internal" returns a
+///   chain of the solver's own. Either way the messages belong to the caller.
+/// severity: fatal|error|warning|information|trace or 0-4 (required); system, number: integers
+///   (default 0). A run fails when a step emits a message of severity error or worse; a fatal
+///   message ends it after that step.
+///
 /// Threads: each model has one lock, held while the model is read or changed but never while a
 /// handler runs; the solver's worker thread may set the root's "time" while clients read.
 class FIHOST_EXPORT Model {
