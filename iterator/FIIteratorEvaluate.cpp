@@ -199,7 +199,8 @@ FIIterator* FIIteratorBase::ResolveAlias(const char* text, const char** rest) {
   FIAttribute path;
   table->Resolve(text, path, rest);
   if (path.IsNull()) return nullptr;
+  const std::string target(path.c_str(), static_cast<std::size_t>(path.stvallen()));
   FIIterator* resolved = Clone();
-  if (resolved) resolved->MoveTo(std::string(path.c_str()));
+  if (resolved) resolved->MoveTo(target);
   return resolved;
 }
