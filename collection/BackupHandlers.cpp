@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "collection/FICollectionElement.h"
 
@@ -27,50 +26,41 @@ std::unique_ptr<FICollectionElement> RestoreState::MakeElement(FICollectionEleme
   auto element = std::make_unique<FICollectionElement>(parent, &owner_, FI::EntryPtr());
   element->name = id.c_str();
   element->loc = loc.c_str()[0] != '\0' ? loc.ival() : -2;
-  order_.Link(element.get());
   return element;
 }
 
-FICollectionElement* RestoreState::MakeRoot(const SAXAttributes& attributes) {
-  DropTree();
-  root_ = MakeElement(nullptr, attributes).release();
-  return root_;
+RestoreState::Made RestoreState::MakeRoot(const SAXAttributes& attributes) {
+  // Everything read so far belongs to the earlier tree.
+  order_.Clear();
+  delete root_;
+  root_ = nullptr;
+  std::unique_ptr<FICollectionElement> element = MakeElement(nullptr, attributes);
+  Made made{element.get(), order_.Link(element.get())};
+  root_ = element.release();
+  return made;
 }
 
-FICollectionElement* RestoreState::MakeChild(FICollectionElement* parent,
-                                             const SAXAttributes& attributes) {
-  std::unique_ptr<FICollectionElement> element = MakeElement(parent, attributes);
-  if (parent->loc == -2) {
-    order_.Unlink(parent);
-    parent->loc = -1;
+RestoreState::Made RestoreState::MakeChild(const Made& parent, const SAXAttributes& attributes) {
+  std::unique_ptr<FICollectionElement> element = MakeElement(parent.element, attributes);
+  Made made{element.get(), order_.Link(element.get())};
+  if (parent.element->loc == -2) {
+    order_.Unlink(parent.linked);
+    parent.element->loc = -1;
   }
   bool inserted = false;
   try {
     // Every unresolved element is a distinct entry of the set, so this is never refused.
-    inserted = parent->InsertChild(element.get());
+    inserted = parent.element->InsertChild(element.get());
   } catch (...) {
-    order_.Unlink(element.get());
+    order_.Unlink(made.linked);
     throw;
   }
   if (!inserted) {
-    order_.Unlink(element.get());
-    return nullptr;
+    order_.Unlink(made.linked);
+    return Made{nullptr, nullptr};
   }
-  return element.release();
-}
-
-void RestoreState::DropTree() {
-  if (root_ == nullptr) return;
-  std::vector<FICollectionElement*> pending{root_};
-  while (!pending.empty()) {
-    FICollectionElement* e = pending.back();
-    pending.pop_back();
-    order_.Unlink(e);
-    pending.insert(pending.end(), e->children.begin(), e->children.end());
-  }
-  FICollectionElement* old = root_;
-  root_ = nullptr;
-  delete old;
+  static_cast<void>(element.release());  // owned by the parent now
+  return made;
 }
 
 FICollectionElement* RestoreState::TakeRoot(SelectionList& list) {
@@ -92,7 +82,7 @@ bool BackupTopNodeHandler::HandleElement(const char* name, const SAXAttributes& 
                                          const SAXLocator&) {
   if (!IsPathnode(name)) return false;
   // The element belongs to the state from here on, whatever happens to the handler.
-  FICollectionElement* root = state_.MakeRoot(attributes);
+  const RestoreState::Made root = state_.MakeRoot(attributes);
   AddHandler(new BackupNodeHandler(state_, root));
   return true;
 }
@@ -100,8 +90,8 @@ bool BackupTopNodeHandler::HandleElement(const char* name, const SAXAttributes& 
 bool BackupNodeHandler::HandleElement(const char* name, const SAXAttributes& attributes,
                                       const SAXLocator&) {
   if (!IsPathnode(name)) return false;
-  FICollectionElement* child = state_.MakeChild(parent_, attributes);
-  if (child != nullptr) AddHandler(new BackupNodeHandler(state_, child));
+  const RestoreState::Made child = state_.MakeChild(parent_, attributes);
+  if (child.element != nullptr) AddHandler(new BackupNodeHandler(state_, child));
   return true;
 }
 

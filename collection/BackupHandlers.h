@@ -21,22 +21,26 @@ class RestoreState {
   RestoreState(const RestoreState&) = delete;
   RestoreState& operator=(const RestoreState&) = delete;
 
+  /// An element read from a Pathnode, with its place in the list (null when not selected).
+  struct Made {
+    FICollectionElement* element;
+    LocSequence::Node* linked;
+  };
+
   /// A root element from a top-level Pathnode. A later top-level Pathnode replaces the tree read
   /// so far, whose selected elements leave the list.
-  FICollectionElement* MakeRoot(const SAXAttributes& attributes);
+  Made MakeRoot(const SAXAttributes& attributes);
   /// A child element of parent from a nested Pathnode. A parent selected without position stops
-  /// being selected once it has a child.
-  FICollectionElement* MakeChild(FICollectionElement* parent, const SAXAttributes& attributes);
+  /// being selected once it has a child. The element is null when it could not be kept.
+  Made MakeChild(const Made& parent, const SAXAttributes& attributes);
 
   /// Hands the tree (may be null) and its selection list over; the state is empty afterwards.
   FICollectionElement* TakeRoot(SelectionList& list);
 
  private:
-  // A new element owned by the collection, named from `id`, with `loc` from `loc`, linked.
+  // A new element owned by the collection, named from `id`, with `loc` from `loc`.
   std::unique_ptr<FICollectionElement> MakeElement(FICollectionElement* parent,
                                                    const SAXAttributes& attributes);
-  // Takes every element of the current tree out of the list and destroys the tree.
-  void DropTree();
 
   FICollectionBase& owner_;
   FICollectionElement* root_ = nullptr;
@@ -68,14 +72,14 @@ class BackupTopNodeHandler : public ElementHandler {
 /// Takes each "Pathnode" nested in the one that made `parent`: a child element of it.
 class BackupNodeHandler : public ElementHandler {
  public:
-  BackupNodeHandler(RestoreState& state, FICollectionElement* parent)
+  BackupNodeHandler(RestoreState& state, const RestoreState::Made& parent)
       : state_(state), parent_(parent) {}
   bool HandleElement(const char* name, const SAXAttributes& attributes,
                      const SAXLocator& locator) override;
 
  private:
   RestoreState& state_;
-  FICollectionElement* parent_;
+  RestoreState::Made parent_;
 };
 
 }  // namespace fi::detail

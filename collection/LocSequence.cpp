@@ -18,7 +18,6 @@ int StopOf(int loc) { return loc == -2 ? INT_MAX : loc; }
 }  // namespace
 
 void LocSequence::Update(Node* n) {
-  n->size = 1 + Count(n->left) + Count(n->right);
   n->maxStop = n->stop;
   if (n->left != nullptr) {
     n->left->parent = n;
@@ -30,19 +29,23 @@ void LocSequence::Update(Node* n) {
   }
 }
 
-// The recursion of Split and Merge follows the tree's height, which random priorities keep
-// logarithmic in the number of elements.
-void LocSequence::Split(Node* t, int k, Node*& a, Node*& b) {
+// The recursion of SplitAtStop and Merge follows the tree's height, which random priorities
+// keep logarithmic in the number of elements.
+void LocSequence::SplitAtStop(Node* t, int loc, Node*& before, Node*& rest) {
   if (t == nullptr) {
-    a = b = nullptr;
+    before = rest = nullptr;
     return;
   }
-  if (Count(t->left) < k) {
-    Split(t->right, k - Count(t->left) - 1, t->right, b);
-    a = t;
+  if (t->left != nullptr && t->left->maxStop >= loc) {
+    SplitAtStop(t->left, loc, before, t->left);
+    rest = t;
+  } else if (t->stop >= loc) {
+    before = t->left;
+    t->left = nullptr;
+    rest = t;
   } else {
-    Split(t->left, k, a, t->left);
-    b = t;
+    SplitAtStop(t->right, loc, t->right, rest);
+    before = t;
   }
   Update(t);
 }
@@ -60,22 +63,6 @@ LocSequence::Node* LocSequence::Merge(Node* a, Node* b) {
   return b;
 }
 
-int LocSequence::FirstStop(const Node* t, int loc) {
-  if (t == nullptr || t->maxStop < loc) return -1;
-  int skipped = 0;
-  while (t != nullptr) {
-    if (t->left != nullptr && t->left->maxStop >= loc) {
-      t = t->left;
-    } else if (t->stop >= loc) {
-      return skipped + Count(t->left);
-    } else {
-      skipped += Count(t->left) + 1;
-      t = t->right;
-    }
-  }
-  return -1;  // not reached: maxStop promised a stop
-}
-
 std::uint32_t LocSequence::NextPriority() {
   // splitmix64: priorities independent of the document.
   std::uint64_t z = (seed_ += 0x9E3779B97F4A7C15ull);
@@ -84,70 +71,71 @@ std::uint32_t LocSequence::NextPriority() {
   return static_cast<std::uint32_t>(z ^ (z >> 31));
 }
 
-void LocSequence::InsertAt(int position, Node* n) {
-  Node* a = nullptr;
-  Node* b = nullptr;
-  Split(root_, position, a, b);
-  root_ = Merge(Merge(a, n), b);
-  root_->parent = nullptr;
-}
-
-void LocSequence::Link(FICollectionElement* e) {
+LocSequence::Node* LocSequence::Link(FICollectionElement* e) {
   const int loc = e->loc;
-  if (loc == -1) return;
-  // Room in both containers first, so that nothing below can fail half-way.
-  auto slot = linked_.emplace(e, nullptr);
-  if (!slot.second) return;  // linked already
-  try {
-    nodes_.push_back(Node{e, StopOf(loc), NextPriority(), nullptr, nullptr, nullptr, 1, StopOf(loc)});
-  } catch (...) {
-    linked_.erase(slot.first);
-    throw;
-  }
+  if (loc == -1) return nullptr;
+  nodes_.push_back(Node{e, StopOf(loc), NextPriority(), StopOf(loc), nullptr, nullptr, nullptr});
   Node* n = &nodes_.back();
-  slot.first->second = n;
-
-  const int size = Size();
-  if (loc == -2 || size == 0) {
-    InsertAt(size, n);
-    return;
+  if (first_ == nullptr) {
+    first_ = n;
+  } else if (loc == -2) {
+    root_ = Merge(root_, n);
+  } else if (loc < first_->element->loc) {
+    // The old first element becomes the tree's front.
+    root_ = Merge(first_, root_);
+    first_ = n;
+  } else {
+    Node* before = nullptr;
+    Node* rest = nullptr;
+    SplitAtStop(root_, loc, before, rest);
+    root_ = Merge(Merge(before, n), rest);
   }
-  const Node* first = root_;
-  while (first->left != nullptr) first = first->left;
-  if (loc < first->element->loc) {
-    InsertAt(0, n);
-    return;
-  }
-  // The walk starts at the first element and looks at its successors only.
-  Node* head = nullptr;
-  Node* rest = nullptr;
-  Split(root_, 1, head, rest);
-  const int stop = FirstStop(rest, loc);
-  root_ = Merge(head, rest);
-  root_->parent = nullptr;
-  InsertAt(stop < 0 ? size : 1 + stop, n);
+  if (root_ != nullptr) root_->parent = nullptr;
+  return n;
 }
 
-void LocSequence::Unlink(FICollectionElement* e) {
-  auto found = linked_.find(e);
-  if (found == linked_.end()) return;
-  Node* n = found->second;
-  linked_.erase(found);
-  int position = Count(n->left);
-  for (const Node* x = n; x->parent != nullptr; x = x->parent) {
-    if (x == x->parent->right) position += Count(x->parent->left) + 1;
+LocSequence::Node* LocSequence::PopFront() {
+  if (root_ == nullptr) return nullptr;
+  Node* front = root_;
+  while (front->left != nullptr) front = front->left;
+  Remove(front);
+  return front;
+}
+
+void LocSequence::Remove(Node* n) {
+  Node* replacement = Merge(n->left, n->right);
+  Node* parent = n->parent;
+  if (replacement != nullptr) replacement->parent = parent;
+  if (parent == nullptr) {
+    root_ = replacement;
+  } else if (parent->left == n) {
+    parent->left = replacement;
+  } else {
+    parent->right = replacement;
   }
-  Node* a = nullptr;
-  Node* b = nullptr;
-  Node* middle = nullptr;
-  Node* c = nullptr;
-  Split(root_, position, a, b);
-  Split(b, 1, middle, c);
-  root_ = Merge(a, c);
-  if (root_ != nullptr) root_->parent = nullptr;
+  for (Node* x = parent; x != nullptr; x = x->parent) Update(x);
+  n->left = n->right = n->parent = nullptr;
+  n->maxStop = n->stop;
+}
+
+void LocSequence::Unlink(Node* node) {
+  if (node == nullptr) return;
+  if (node == first_) {
+    first_ = PopFront();
+  } else {
+    Remove(node);
+  }
+}
+
+void LocSequence::Clear() {
+  first_ = nullptr;
+  root_ = nullptr;
+  nodes_.clear();
 }
 
 void LocSequence::LinkInto(SelectionList& list) const {
+  if (first_ == nullptr) return;
+  list.LinkBefore(first_->element, nullptr);
   std::vector<const Node*> stack;
   const Node* n = root_;
   while (n != nullptr || !stack.empty()) {
