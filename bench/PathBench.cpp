@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -228,6 +229,29 @@ NodeId Answer(const Query& q, Form form, const TreeSet& trees) {
     case Form::kPlain: return IdOf(q.walk(trees.plain()));
   }
   return {};
+}
+
+/// The queries that --benchmark_filter leaves at least one form of, so that a filtered run loads
+/// and checks only the trees it times.
+std::vector<Query> SelectByFilter(std::vector<Query> queries, const Settings& settings) {
+  std::string filter = benchmark::GetBenchmarkFilter();
+  if (filter.empty() || filter == "." || filter == "all") return queries;
+  const bool negative = filter[0] == '-';
+  if (negative) filter.erase(0, 1);
+  const std::regex pattern(filter);
+  // The rest of the name the library reports, which the filter is matched against.
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, "/min_time:%0.3f/repeats:%d", settings.minTime,
+                settings.repetitions);
+  std::vector<Query> selected;
+  for (Query& q : queries) {
+    bool wanted = false;
+    for (Form form : kForms) {
+      wanted |= std::regex_search(q.Name(form) + suffix, pattern) != negative;
+    }
+    if (wanted) selected.push_back(std::move(q));
+  }
+  return selected;
 }
 
 /// Every form must reach the expected node; otherwise the timings would compare different work.
@@ -471,7 +495,7 @@ int main(int argc, char** argv) {
 
   xmlInitParser();  // libxml2's globals, so that they are not counted as a tree's memory
   const Settings& settings = quick ? kQuick : kFull;
-  const std::vector<Query> queries = MakeQueries(settings);
+  const std::vector<Query> queries = SelectByFilter(MakeQueries(settings), settings);
   CheckAll(queries);
 
   for (const Query& q : queries) {

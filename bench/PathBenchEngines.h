@@ -126,9 +126,9 @@ class TreeSet {
   const MemoryUse& memory() const { return memory_; }
 
   const PlainNode& plain() const { return plain_; }
-  /// A new iterator on the model's root.
-  IteratorPtr NewIterator() const {
-    IteratorPtr it(CreateBaseFIIterator(model_->Root(), false));
+  /// A new iterator on the model's root; by default with the revisit check on.
+  IteratorPtr NewIterator(bool allowCycles = false) const {
+    IteratorPtr it(CreateBaseFIIterator(model_->Root(), allowCycles));
     if (!it) Fail("CreateBaseFIIterator gave no iterator");
     return it;
   }
