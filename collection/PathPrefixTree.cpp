@@ -51,10 +51,12 @@ FIIterator* PathPrefixNode::Lookup(std::string_view text) {
   for (;;) {
     auto known = node->Match(remaining);
     if (known != node->children_.end()) {
-      // Ending on a known part names a position looked up before (or passed on the way).
+      // Ending on a known part names the position resolved for it before. It is handed back
+      // like any other: adding it again, or adding an ancestor of an added position, adds
+      // nothing, while a part resolved on the way to a path that failed further down is added.
       const std::size_t length = known->first.size();
-      if (length == remaining.size()) return nullptr;
       node = known->second;
+      if (length == remaining.size()) return node->iterator_;
       remaining.erase(0, length + 1);
       continue;
     }

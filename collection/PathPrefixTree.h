@@ -24,9 +24,9 @@ class PathPrefixNode {
   PathPrefixNode& operator=(const PathPrefixNode&) = delete;
 
   /// The position of a path text below this node: an iterator owned by the tree, or null when
-  /// the text names nothing or ends exactly on a part already resolved (a path seen before, or
-  /// the leading part of one). A known part is reused only where a step ends: after "S1" the
-  /// text "S10.T" resolves "S10" afresh, and "S1.T" continues below "S1".
+  /// the text names nothing. A text that ends on a part already resolved gives that part's
+  /// iterator again. A known part is reused only where a step ends: after "S1" the text "S10.T"
+  /// resolves "S10" afresh, and "S1.T" continues below "S1".
   FIIterator* Lookup(std::string_view text);
 
  private:
