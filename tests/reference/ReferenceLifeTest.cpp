@@ -164,6 +164,18 @@ TEST_F(ReferenceLife, UntrackedReferenceLooksItsPathUpEveryTime) {
   }
 }
 
+// At the top node there is no way to look up: an untracked reference there always finds it.
+TEST_F(ReferenceLife, UntrackedReferenceOnTheTopNode) {
+  Host().SetAccepted(Node(""), 0);
+  ReferencePtr ref = Ref("");
+  EXPECT_EQ(StateOf(ref.get()), FIReferenceBase::kStale);
+  FIAttribute count;
+  EXPECT_EQ(Text(ref->NodeRequestC(FIAttribute(), count)), "1");
+  ASSERT_TRUE(Host().Remove(Node("Plant")));
+  EXPECT_EQ(Text(ref->NodeRequestC(FIAttribute(), count)), "0");
+  EXPECT_EQ(StateOf(ref.get()), FIReferenceBase::kStale);
+}
+
 // After a restore the position is whole again: a sibling move starts from the node found.
 TEST_F(ReferenceLife, RestoredPositionMovesOnFromTheNodeFound) {
   Untrack("Plant.Unit#1");
