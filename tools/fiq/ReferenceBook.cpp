@@ -84,14 +84,19 @@ void ReferenceBook::OnDeleted(void* client, FINotifyType) {
   if (held->state == State::kDeleted) return;
   held->state = State::kDeleted;
   if (held->releasing) return;
-  held->book->console_.Out("ref " + held->name + ": deleted (" + PathOf(*held->reference) +
-                           " is gone)\n");
+  // A failed lookup searched the path recorded when the reference went stale, which the
+  // reference's present path text need not show.
+  held->book->console_.Out(
+      "ref " + held->name + ": deleted (" +
+      (held->book->lookingUp_ ? std::string("its node was not found again by its recorded path)\n")
+                              : PathOf(*held->reference) + " was removed)\n"));
 }
 
 void ReferenceBook::OnInvalid(void* client, FINotifyType) {
   auto* held = static_cast<Held*>(client);
-  // A deletion tells the invalidation listeners too, after the deletion listeners.
-  if (held->state == State::kDeleted || held->releasing) return;
+  // A deletion tells the invalidation listeners too, after the deletion listeners. A reference
+  // hears of one change once for each registration it holds: only the first notice is news.
+  if (held->state != State::kValid || held->releasing) return;
   held->state = State::kStale;
   held->book->console_.Out("ref " + held->name + ": invalidated (" + PathOf(*held->reference) +
                            " is looked up again at its next use)\n");

@@ -45,6 +45,15 @@ class ReferenceBook : public ShellPart {
 
   static const char* StateName(State state);
 
+  /// Runs use, an operation through held's reference that may look its node up again; a
+  /// deletion noticed meanwhile is reported as a failed lookup rather than a removal.
+  template <class Use>
+  void LookUp(Held& held, Use use) {
+    lookingUp_ = true;
+    use();
+    lookingUp_ = false;
+  }
+
  private:
   static void OnDeleted(void* client, FINotifyType kind);
   static void OnInvalid(void* client, FINotifyType kind);
@@ -53,6 +62,7 @@ class ReferenceBook : public ShellPart {
 
   Console& console_;
   std::vector<std::unique_ptr<Held>> held_;
+  bool lookingUp_ = false;
 };
 
 }  // namespace fiq

@@ -67,6 +67,7 @@ int Shell::Run(LineInput& input, bool interactive) {
 }
 
 bool Shell::Execute(const std::string& line) {
+  if (line.find('\0') != std::string::npos) return Fail("the line holds a NUL byte");
   const ShellLine words(line);
   if (words.Count() == 0 || words.Raw(0)[0] == '#') return true;
   const ShellCommand* command = FindCommand(words.Raw(0));

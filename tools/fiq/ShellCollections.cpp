@@ -142,7 +142,8 @@ bool Restore(Shell& shell, SelectionBook& book, const ShellLine& line) {
     const int status = book.Collection().Restore(root.get(), text.c_str());
     if (status != 0) {
       return shell.Fail(line.Plain(1) + " is not a collection backup (reader status " +
-                        std::to_string(status) + "); the selection is empty");
+                        std::to_string(status) + ")" +
+                        (book.Collection().GetCount() == 0 ? "; the selection is now empty" : ""));
     }
     shell.Print("restored " + std::to_string(book.Collection().GetCount()) + " selected\n");
     return true;

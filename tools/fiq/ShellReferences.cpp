@@ -64,11 +64,13 @@ bool Deref(Shell& shell, ReferenceBook& book, const ShellLine& line) {
   const bool wasDeleted = held->state == ReferenceBook::State::kDeleted;
   std::string text;
   FIAttribute value;
-  if (line.Count() == 3) {
-    held->reference->GetAttribute(FIAttribute(line.Plain(2)), value);
-  } else {
-    text = AttributeLines(AttributesOf(held->reference->GetEntry()));
-  }
+  book.LookUp(*held, [&] {
+    if (line.Count() == 3) {
+      held->reference->GetAttribute(FIAttribute(line.Plain(2)), value);
+    } else {
+      text = AttributeLines(AttributesOf(held->reference->GetEntry()));
+    }
+  });
   if (held->state == ReferenceBook::State::kDeleted) {
     return shell.Fail("ref " + held->name + ": " +
                       (wasDeleted ? "Node deleted" : "Node invalid (not found again)"));

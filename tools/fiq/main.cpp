@@ -1,6 +1,9 @@
 // fiq: loads a model document into the in-memory host and queries it with path expressions,
 // or explores it in a shell.
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <new>
 #include <unistd.h>
@@ -48,6 +51,13 @@ int Main(int argc, char** argv) {
   if (options.version) {
     console.Out(fiq::VersionText());
     return fiq::kExitOk;
+  }
+  // Opening the file first gives the system's reason when it cannot be read.
+  errno = 0;
+  if (!std::ifstream(options.model)) {
+    console.Err("fiq: cannot open " + options.model + ": " +
+                (errno != 0 ? std::strerror(errno) : "cannot be read") + "\n");
+    return fiq::kExitUsage;
   }
   std::unique_ptr<FIHost::Model> model = FIHost::LoadModelFile(options.model, error);
   if (!model) {
