@@ -66,7 +66,7 @@ TEST(FIBPrint, CutsALabelLongerThanTheLineBuffer) {
   ASSERT_EQ(capture.Lines().size(), 1u);
   const std::string& line = capture.Lines()[0];
   EXPECT_EQ(line.size(), 255u);
-  EXPECT_EQ(line.substr(0, 4), "   L");
+  EXPECT_EQ(line.substr(0, 5), "    L");
   EXPECT_EQ(line.back(), '\n');
 }
 
