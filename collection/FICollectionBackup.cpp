@@ -53,20 +53,34 @@ class BackupWriter {
       const FICollectionElement* element;
       FICollectionElement::ChildSet::const_iterator next;
       int depth;
+      std::size_t start;     // where the element's start tag begins in out_
+      std::size_t children;  // where its children begin
     };
     std::vector<Open> open;
-    if (StartTag(root, 0)) open.push_back(Open{&root, root.children.begin(), 0});
+    std::size_t start = out_.size();
+    if (StartTag(root, 0)) {
+      open.push_back(Open{&root, root.children.begin(), 0, start, out_.size()});
+    }
     while (!open.empty()) {
       Open& top = open.back();
       if (top.next == top.element->children.end()) {
-        Indent(top.depth, out_);
-        out_ += "</Pathnode>\n";
+        // An element without selection whose children were all left out would read back as an
+        // empty element, that is, as selected: it is left out as well.
+        if (out_.size() == top.children && positions_.count(top.element) == 0) {
+          out_.resize(top.start);
+        } else {
+          Indent(top.depth, out_);
+          out_ += "</Pathnode>\n";
+        }
         open.pop_back();
         continue;
       }
       const FICollectionElement* child = *top.next++;
       const int depth = top.depth + 1;
-      if (StartTag(*child, depth)) open.push_back(Open{child, child->children.begin(), depth});
+      start = out_.size();
+      if (StartTag(*child, depth)) {
+        open.push_back(Open{child, child->children.begin(), depth, start, out_.size()});
+      }
     }
   }
 
