@@ -100,8 +100,9 @@ void HostModel::SetAccepted(FI::Entry* node, unsigned kinds) {
 }
 
 std::string HostModel::Save() {
+  const std::string solverElement = core_->SolverElement();  // under the solver's own lock
   std::lock_guard<std::mutex> lock(core_->Mutex());
-  return WriteModelLocked(root_.get());
+  return WriteModelLocked(root_.get(), solverElement);
 }
 
 }  // namespace detail

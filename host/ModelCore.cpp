@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "SolverDocument.h"
 #include "SolverHook.h"
 
 namespace FIHost::detail {
@@ -21,6 +22,13 @@ void ModelCore::SetSolverSource(std::shared_ptr<SolverSetup> setup,
   std::lock_guard<std::mutex> lock(solverMutex_);
   setup_ = std::move(setup);
   setTime_ = std::move(setTime);
+}
+
+std::string ModelCore::SolverElement() {
+  std::string out;
+  std::lock_guard<std::mutex> lock(solverMutex_);
+  if (setup_) WriteSolverElement(*setup_, out);
+  return out;
 }
 
 bool ModelCore::GetSolver(FI::Solver** out) {

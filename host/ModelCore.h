@@ -38,6 +38,8 @@ class ModelCore {
 
   /// Remembers what the model's solver is made from; it is made on first use.
   void SetSolverSource(std::shared_ptr<SolverSetup> setup, std::function<void(double)> setTime);
+  /// The model document's <Solver> element for what was read; empty when there was none.
+  std::string SolverElement();
   /// The model's solver (not counted; it lives as long as the model); false with *out null
   /// after the model is gone or when it cannot be made.
   bool GetSolver(FI::Solver** out);

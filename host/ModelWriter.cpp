@@ -49,19 +49,22 @@ bool HasContent(const HostNode& node) {
          (children != nullptr && !children->Empty());
 }
 
-// Writes the start tag and the keys and aliases; true when a closing tag must follow.
-bool Open(const HostNode& node, std::size_t depth, std::string& out) {
+// Writes the start tag and the keys and aliases (and, inside the root, the solver's element);
+// true when a closing tag must follow.
+bool Open(const HostNode& node, std::size_t depth, const std::string& solverElement,
+          std::string& out) {
   Indent(depth, out);
   out += depth == 0 ? "<Model" : "<Node";
   AppendAttribute("name", node.NameLocked(), out);
   for (const NodeAttribute& attribute : node.AttributesLocked()) {
     AppendAttribute(attribute.name.c_str(), attribute.value, out);
   }
-  if (!HasContent(node)) {
+  if (!HasContent(node) && solverElement.empty()) {
     out += "/>\n";
     return false;
   }
   out += ">\n";
+  out += solverElement;
   if (const NodeExtras* extras = node.ExtrasLocked()) {
     for (const FI::ObjectPtr<KeyEntry>& key : extras->keys) {
       Indent(depth + 1, out);
@@ -82,7 +85,7 @@ bool Open(const HostNode& node, std::size_t depth, std::string& out) {
 
 }  // namespace
 
-std::string WriteModelLocked(const HostNode* root) {
+std::string WriteModelLocked(const HostNode* root, const std::string& solverElement) {
   std::string out;
   if (root == nullptr) return out;
   struct Frame {
@@ -90,7 +93,7 @@ std::string WriteModelLocked(const HostNode* root) {
     std::size_t next;
   };
   std::vector<Frame> open;
-  if (Open(*root, 0, out)) open.push_back(Frame{root, 0});
+  if (Open(*root, 0, solverElement, out)) open.push_back(Frame{root, 0});
   while (!open.empty()) {
     Frame& frame = open.back();
     const ChildList* children = frame.node->ChildrenLocked();
@@ -107,7 +110,7 @@ std::string WriteModelLocked(const HostNode* root) {
           AppendAttribute("target", target, out);
           out += "/>\n";
         }
-      } else if (Open(*child, depth, out)) {
+      } else if (Open(*child, depth, std::string(), out)) {
         open.push_back(Frame{child, 0});  // frame is not used after this
       }
       continue;

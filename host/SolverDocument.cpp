@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +207,59 @@ bool ParseSeverity(const char* text, FI::FIMessageSeverity& out) {
   }
   out = static_cast<FI::FIMessageSeverity>(value);
   return true;
+}
+
+namespace {
+
+void AppendText(const std::string& text, bool inAttribute, std::string& out) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += inAttribute ? "&quot;" : "\""; break;
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+}
+
+void AppendMessages(const std::vector<PlannedMessage>& messages, std::string& out) {
+  static const char* const kNames[] = {"fatal", "error", "warning", "information", "trace"};
+  for (const PlannedMessage& message : messages) {
+    out += "      <Message severity=\"";
+    out += kNames[message.severity];
+    out += "\" system=\"" + std::to_string(message.system) + "\" number=\"" +
+           std::to_string(message.number) + "\">";
+    AppendText(message.text, false, out);
+    out += "</Message>\n";
+  }
+}
+
+}  // namespace
+
+void WriteSolverElement(const SolverSetup& setup, std::string& out) {
+  if (!setup.solverRead) return;
+  char timeStep[40];
+  std::snprintf(timeStep, sizeof timeStep, "%.17g", setup.timeStep);
+  out += "  <Solver timeStep=\"";
+  out += timeStep;
+  out += "\" stepDelayMs=\"" + std::to_string(setup.stepDelayMs) + "\" resultChain=\"";
+  out += setup.resultChain == ResultChainMode::kInternal ? "internal" : "caller";
+  out += "\">\n";
+  if (setup.checkRead) {
+    out += "    <Check>\n";
+    AppendMessages(setup.checks, out);
+    out += "    </Check>\n";
+  }
+  for (const SolverStep& step : setup.steps) {
+    out += "    <Step name=\"";
+    AppendText(step.name, true, out);
+    out += "\">\n";
+    AppendMessages(step.messages, out);
+    out += "    </Step>\n";
+  }
+  out += "  </Solver>\n";
 }
 
 ElementHandler* MakeSolverHandler(std::shared_ptr<SolverSetup>& setup) {

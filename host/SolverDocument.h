@@ -71,6 +71,10 @@ struct SolverSetup {
   bool checkRead = false;   // its <Check> element has been read
 };
 
+/// Appends setup as a <Solver> element (indented one level, as a child of <Model>) that reads
+/// back to the same setup; appends nothing when no <Solver> element was read.
+void WriteSolverElement(const SolverSetup& setup, std::string& out);
+
 /// Reads a severity given by name or by number 0-4; false when it is neither.
 bool ParseSeverity(const char* text, FI::FIMessageSeverity& out);
 

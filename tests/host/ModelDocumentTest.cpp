@@ -236,3 +236,40 @@ TEST_F(ModelDocumentTest, DeepModelsLoadSaveChangeAndFreeWithoutRecursion) {
 }
 
 }  // namespace
+
+// The solver's description is part of the model: saving and loading again keeps it whole.
+TEST_F(ModelDocumentTest, SaveKeepsTheSolverDescription) {
+  FIHost::Model& model = Load(
+      R"(<Model name="M"><Solver timeStep="0.25" stepDelayMs="5" resultChain="internal">)"
+      R"(<Check><Message severity="warning" system="2" number="9">check &amp; "see"</Message></Check>)"
+      R"(<Step name="a&lt;1"><Message severity="1" system="3" number="4">x &lt; y</Message></Step>)"
+      R"(<Step name="b"/></Solver></Model>)");
+  const std::string saved = model.Save();
+  EXPECT_EQ(saved,
+            "<Model name=\"M\">\n"
+            "  <Solver timeStep=\"0.25\" stepDelayMs=\"5\" resultChain=\"internal\">\n"
+            "    <Check>\n"
+            "      <Message severity=\"warning\" system=\"2\" number=\"9\">check &amp; \"see\"</Message>\n"
+            "    </Check>\n"
+            "    <Step name=\"a&lt;1\">\n"
+            "      <Message severity=\"error\" system=\"3\" number=\"4\">x &lt; y</Message>\n"
+            "    </Step>\n"
+            "    <Step name=\"b\">\n"
+            "    </Step>\n"
+            "  </Solver>\n"
+            "</Model>\n");
+  std::string error;
+  std::unique_ptr<FIHost::Model> copy = FIHost::LoadModel(saved, error);
+  ASSERT_TRUE(copy) << error;
+  EXPECT_EQ(copy->Save(), saved);
+  FI::Solver* solver = nullptr;
+  ASSERT_TRUE(copy->Root()->GetSolver(1, &solver));
+  FI::FIMessageChain chain;
+  FI::FIMessageChain& result = solver->SynchronousSolve(chain);
+  ASSERT_GE(result.Count(), 1u);
+  EXPECT_STREQ(result[0]->text, "x < y");
+  EXPECT_EQ(result[0]->severity, FI::FIMessageError);
+  result.DestroyAll();
+  // A model without a solver description writes none.
+  EXPECT_EQ(Load(R"(<Model name="E"/>)").Save(), "<Model name=\"E\"/>\n");
+}
