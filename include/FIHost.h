@@ -115,7 +115,7 @@ class FIHOST_EXPORT Model {
                             const FIAttribute& value) = 0;
   /// Bit k set: the node accepts registrations of notification kind k (all by default).
   virtual void SetAccepted(FI::Entry* node, unsigned kinds) = 0;
-  /// The model document of the current state (without the <Solver> element). Attribute values
+  /// The model document of the current state, solver description included. Attribute values
   /// are escaped so that LoadModel reads the same model back.
   virtual std::string Save() = 0;
   /// The message of the last failed Insert ("" after a successful one).
