@@ -135,6 +135,28 @@ TEST_F(SelectionTest, ManyPathsShareTheirLeadingParts) {
   EXPECT_EQ(c->IndexOf(last.get()), 1999);
 }
 
+TEST_F(SelectionTest, LargeAndDeepDocuments) {
+  IteratorPtr base = At("");
+  // About 10 MB of paths, most of them naming nothing, the others repeating a few positions.
+  std::vector<std::string> paths;
+  std::size_t size = 0;
+  for (int i = 0; size < (10u << 20); ++i) {
+    paths.push_back(i % 10 == 0 ? "S1.T" : i % 10 == 1 ? "S2" : "Missing" + std::to_string(i));
+    size += paths.back().size() + 30;
+  }
+  CollectionPtr large = FromDocument(base.get(), Items(paths));
+  ASSERT_TRUE(large);
+  EXPECT_EQ(Selection(*large), "R.S1.T R.S2");
+
+  constexpr int kDepth = 100000;
+  std::string deep = "<Selection><Items><Item>";
+  for (int i = 0; i < kDepth; ++i) deep += "<Path>";
+  for (int i = 0; i < kDepth; ++i) deep += "</Path>";
+  deep += "</Item></Items></Selection>";
+  EXPECT_EQ(CreateFICollectionFromXelcf(base.get(), deep.c_str()), nullptr)
+      << "nesting beyond the reader's limit is refused";
+}
+
 TEST_F(SelectionTest, ChildrenComeLastFirst) {
   struct Case {
     const char* base;
