@@ -1,10 +1,11 @@
-# Runs fiq for one case and compares what it printed and its exit code with the expected ones.
+# Runs fiq (or the example client) for one case and compares what it printed and its exit code
+# with the expected ones.
 #
 # The case file cases/<CASE>.cmake sets:
-#   ARGS       fiq's arguments (model files are copied into the work folder first, so they are
+#   ARGS       the program's arguments (model files are copied into the work folder first, so they are
 #              named by their file names: plant.xml, or any file of data/)
 #   EXIT_CODE  the expected exit code
-#   INPUT      optional: a file of data/ fed to fiq's standard input (else an empty input)
+#   INPUT      optional: a file of data/ fed to standard input (else an empty input)
 #   MASKS      optional: pairs of regular expression and replacement applied to both outputs
 #              before comparing, for text that depends on timing
 # expected/<CASE>.out and expected/<CASE>.err hold the expected standard output and error.
@@ -28,7 +29,7 @@ else()
   set(input_file /dev/null)
 endif()
 
-execute_process(COMMAND ${FIQ} ${ARGS}
+execute_process(COMMAND ${PROGRAM} ${ARGS}
                 WORKING_DIRECTORY ${WORK_DIR}
                 INPUT_FILE ${input_file}
                 OUTPUT_VARIABLE actual_out
@@ -70,5 +71,5 @@ if(NOT "${actual_err}" STREQUAL "${expected_err}")
                          "--- actual ---\n${actual_err}--- expected ---\n${expected_err}---\n")
 endif()
 if(failures)
-  message(FATAL_ERROR "fiq ${ARGS}\n${failures}")
+  message(FATAL_ERROR "${CASE}: ${ARGS}\n${failures}")
 endif()
