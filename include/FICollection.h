@@ -137,11 +137,13 @@ class FI_EXPORT FICollectionIterator {
   /// Adds the position of an iterator of this library: where 1 before the current element (at
   /// the end when past the end), any other value after it (at the front when past the end).
   /// Does not move. A position already in the collection's tree (selected, or as an ancestor of
-  /// a selected one) adds nothing. True, except for a null or foreign iterator.
+  /// a selected one), or on no node, adds nothing. True, except for a null or foreign iterator
+  /// and when memory runs out (nothing is added then).
   virtual bool Insert(FIIterator* position, int where) = 0;
   /// Adds the selected elements of another collection that this one has not selected, in the
   /// other's order, before (where 1) or after the current element as Insert does. The other
-  /// collection is left as it was. True, except for a null or foreign collection.
+  /// collection is left as it was. True, except for a null or foreign collection and when memory
+  /// runs out (nothing is added then).
   virtual bool InsertCollection(FICollection* other, int where) = 0;
   virtual FIAttribute& NodeRequestH(const FIAttribute& a, const FIAttribute& b,
                                     FIAttribute& result) = 0;
