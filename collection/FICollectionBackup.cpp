@@ -92,6 +92,9 @@ class BackupWriter {
     FIAttribute name;
     e.node->GetName(name);
     if (name.IsNull()) return false;
+    // An element without selection and without children (a restored loc of -1 makes one) would
+    // read back as selected: it is left out.
+    if (e.children.empty() && positions_.count(&e) == 0) return false;
     Indent(depth, out_);
     out_ += "<Pathnode id=\"";
     AppendEscaped(name.c_str(), out_);

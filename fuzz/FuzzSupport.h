@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "FICollection.h"
 #include "FIHost.h"
 #include "FIIterator.h"
 #include "FIPath.h"
@@ -48,6 +50,33 @@ struct PathDeleter {
   void operator()(FIPath* path) const { DeleteFIPath(path); }
 };
 using PathPtr = std::unique_ptr<FIPath, PathDeleter>;
+
+struct CollectionReleaser {
+  void operator()(FICollection* c) const {
+    if (c != nullptr) c->Release();
+  }
+};
+using CollectionPtr = std::unique_ptr<FICollection, CollectionReleaser>;
+
+struct CollectionIteratorDeleter {
+  void operator()(FICollectionIterator* it) const {
+    if (it != nullptr) it->Delete();
+  }
+};
+using CollectionIteratorPtr = std::unique_ptr<FICollectionIterator, CollectionIteratorDeleter>;
+
+inline std::string BackupOf(FICollection& c) {
+  FIAttribute out;
+  c.Backup(out);
+  return out.c_str();
+}
+
+/// The status of a plain read of text by the SAX layer with no handler taking anything: what
+/// every reader built on the layer must agree with about well-formedness and limits.
+inline int PlainReadStatus(const char* text) {
+  SAXContentHandlerImpl reader(new TopHandler(nullptr));
+  return reader.Parse(text, std::strlen(text));
+}
 
 inline std::string PathOf(FIIterator& it) {
   std::string text(static_cast<std::size_t>(it.GetPathLength()) + 1, '\0');

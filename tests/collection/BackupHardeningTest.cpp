@@ -55,5 +55,21 @@ TEST_F(BackupHardeningTest, ElementsLeftEmptyByVanishedNodesAreNotWritten) {
                 " </Pathnode>\n" + kEnd);
 }
 
+// The same for an element read with loc -1 and nothing inside: not selected, so not written.
+TEST_F(BackupHardeningTest, UnselectedLeavesAreNotWritten) {
+  Load(R"(<Model name="R"><Node name="E"><Node name="C"/><Node name="F"/></Node></Model>)");
+  CollectionPtr restored = Empty();
+  ASSERT_EQ(RestoreInto(*restored, "<CollectionBackup><Pathnode id=\"R\"><Pathnode id=\"E\">"
+                                   "<Pathnode id=\"C\" loc=\"0\"/><Pathnode id=\"F\" loc=\"-1\"/>"
+                                   "</Pathnode></Pathnode></CollectionBackup>"),
+            0);
+  EXPECT_EQ(Selection(*restored), "R.E.C");
+  const std::string written = BackupOf(*restored);
+  CollectionPtr again = Empty();
+  ASSERT_EQ(RestoreInto(*again, written), 0);
+  EXPECT_EQ(Selection(*again), "R.E.C");
+  EXPECT_EQ(BackupOf(*again), written);
+}
+
 }  // namespace
 }  // namespace colltest

@@ -1,0 +1,56 @@
+// Fuzz target: selection documents loaded from an iterator on the fixed model. A document is
+// refused exactly when the SAX layer refuses it; the loader never moves its base; every
+// selected position is in the collection; no host object outlives the collection.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+
+namespace {
+
+using fuzzsupport::CollectionIteratorPtr;
+using fuzzsupport::CollectionPtr;
+using fuzzsupport::IteratorPtr;
+using fuzzsupport::PathOf;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::SilenceDebugOutput();
+  fuzzsupport::FixedModel();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FIHost::Model& model = fuzzsupport::FixedModel();
+  const long live = FIHost::Model::LiveObjects();
+  {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    IteratorPtr base(CreateBaseFIIterator(model.Root(), false));
+    FUZZ_CHECK(base != nullptr);
+    IteratorPtr before(base->Clone());
+    CollectionPtr loaded(CreateFICollectionFromXelcf(base.get(), text.c_str()));
+    FUZZ_CHECK(base->Compare(before.get()) == 0 && base->Depth() == 0);
+    FUZZ_CHECK(PathOf(*base) == "R");
+    const int status = fuzzsupport::PlainReadStatus(text.c_str());
+    FUZZ_CHECK_MSG((loaded != nullptr) == (status == SAX_OK), "status %d", status);
+    if (!loaded) return 0;
+
+    CollectionIteratorPtr at(loaded->CreateIterator());
+    FUZZ_CHECK(at != nullptr);
+    int count = 0;
+    for (bool on = at->First(); on; on = at->Next()) {
+      IteratorPtr position(at->CreateIterator());
+      FUZZ_CHECK(position != nullptr);
+      FUZZ_CHECK(loaded->IndexOf(position.get()) >= 0);
+      ++count;
+    }
+    FUZZ_CHECK(count == loaded->GetCount());
+    at.reset();
+    FUZZ_CHECK(loaded->Release() == 0);
+    static_cast<void>(loaded.release());
+  }
+  FUZZ_CHECK_MSG(FIHost::Model::LiveObjects() == live, "host objects outlive the collection");
+  return 0;
+}
