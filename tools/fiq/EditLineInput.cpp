@@ -27,10 +27,18 @@ char** Complete(const char* text, int start, int /*end*/) {
   rl_attempted_completion_over = 1;  // no file-name completion when nothing fits
   if (activeCompleter == nullptr || rl_line_buffer == nullptr) return nullptr;
   const std::string before(rl_line_buffer, static_cast<std::size_t>(start));
+  // A completed command is followed by a blank; a completed step is not, so that the path can
+  // go on with a full stop.
+  rl_completion_append_character =
+      before.find_first_not_of(" \t") == std::string::npos ? ' ' : '\0';
   candidates.clear();
   const std::string typed = text != nullptr ? text : "";
-  for (std::string& word : (*activeCompleter)(before + typed)) {
-    if (word.compare(0, typed.size(), typed) == 0) candidates.push_back(std::move(word));
+  // The completer offers the last step of a path; libedit's word may hold the steps before it
+  // (when it does not break words at full stops), which every candidate then keeps.
+  const std::string steps = typed.substr(0, typed.find_last_of("./[") + 1);
+  for (const std::string& word : (*activeCompleter)(before + typed)) {
+    const std::string candidate = steps + word;
+    if (candidate.compare(0, typed.size(), typed) == 0) candidates.push_back(candidate);
   }
   if (candidates.empty()) return nullptr;
   return rl_completion_matches(text, NextCandidate);
