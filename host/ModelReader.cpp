@@ -57,7 +57,8 @@ struct ReadContext {
     }
     FI::ObjectPtr<HostNode> node = HostNode::Create(core, name);
     std::vector<NodeAttribute>& list = node->AttributesLocked();  // not shared yet
-    list.reserve(static_cast<std::size_t>(attributes.Count()));
+    // Exactly the attributes kept: "name" is the node's name, not one of them.
+    if (attributes.Count() > 1) list.reserve(static_cast<std::size_t>(attributes.Count() - 1));
     for (int i = 0; i < attributes.Count(); ++i) {
       if (std::string(attributes.Name(i)) != "name") {
         list.push_back(NodeAttribute{attributes.Name(i), attributes.Value(i)});
