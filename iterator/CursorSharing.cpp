@@ -10,32 +10,59 @@ CursorPtr ShareCursor(const CursorPtr& cursor) {
   return CursorPtr::Adopt(cursor->Clone(false));
 }
 
-bool MakePrivate(CursorPtr& cursor) {
+bool MakePrivate(CursorPtr& cursor, bool& sole) {
   FI::EntryCursor* shared = cursor.get();
   if (!shared) return false;
+  if (sole) {
+    ++FI::EntryCursor::S_refcount_on_seek[2];  // what the probe answers its only holder
+    return true;
+  }
   const int first = shared->AddRef();
   const int second = shared->AddRef();
   if (first == 1 && second == 1) return true;  // a cursor that keeps no count
   shared->Release();
   shared->Release();
   ++FI::EntryCursor::S_refcount_on_seek[std::clamp(first, 0, 19)];
-  if (first <= 2) return true;  // only its holder sees it
+  if (first <= 2) {  // only its holder sees it
+    sole = first == 2 && second == 3;
+    return true;
+  }
   CursorPtr copy = CursorPtr::Adopt(shared->Clone(true));
   if (!copy) return false;
   cursor = std::move(copy);
   return true;
 }
 
+bool MakePrivate(CursorPtr& cursor) {
+  bool sole = false;
+  return MakePrivate(cursor, sole);
+}
+
+bool SeekPrivate(CursorPtr& cursor, bool& sole, int origin, int offset) {
+  return MakePrivate(cursor, sole) && cursor->Seek(origin, offset);
+}
+
 bool SeekPrivate(CursorPtr& cursor, int origin, int offset) {
-  return MakePrivate(cursor) && cursor->Seek(origin, offset);
+  bool sole = false;
+  return SeekPrivate(cursor, sole, origin, offset);
+}
+
+bool SeekNamePrivate(CursorPtr& cursor, bool& sole, int origin, const std::string& name) {
+  return MakePrivate(cursor, sole) && cursor->SeekName(origin, name);
 }
 
 bool SeekNamePrivate(CursorPtr& cursor, int origin, const std::string& name) {
-  return MakePrivate(cursor) && cursor->SeekName(origin, name);
+  bool sole = false;
+  return SeekNamePrivate(cursor, sole, origin, name);
+}
+
+bool SeekEntryPrivate(CursorPtr& cursor, bool& sole, int origin, const FI::EntryPtr& entry) {
+  return MakePrivate(cursor, sole) && cursor->SeekEntry(origin, entry);
 }
 
 bool SeekEntryPrivate(CursorPtr& cursor, int origin, const FI::EntryPtr& entry) {
-  return MakePrivate(cursor) && cursor->SeekEntry(origin, entry);
+  bool sole = false;
+  return SeekEntryPrivate(cursor, sole, origin, entry);
 }
 
 }  // namespace fi::detail

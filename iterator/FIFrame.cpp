@@ -5,6 +5,7 @@ FIFrame FIFrame::Share(FIFrame& source) {
   if (!source.variables) {
     source.variables = FI::ObjectPtr<FIVariableTable>::Retain(new FIVariableTable());
   }
+  source.soleCursor = false;
   FIFrame copy;
   copy.node = source.node;
   copy.cursor = fi::detail::ShareCursor(source.cursor);

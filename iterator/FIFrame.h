@@ -15,10 +15,13 @@ struct FIFrame {
   /// Empty while the level has no variables and nobody else shares the level: the table is made
   /// when the level is written or shared (see Share), so an empty table costs nothing.
   FI::ObjectPtr<FIVariableTable> variables;
+  /// True while the last share probe found this frame the cursor's only holder and the cursor
+  /// has not been shared since: the next move may skip the probe (see MakePrivate).
+  bool soleCursor = false;
 
   /// A frame at the same level for another iterator: the node gains a reference, the cursor is
   /// shared (copied only when one of them moves it), and the variables are shared. A source
   /// without a table gets an empty one first, so that a variable set there later, after the
-  /// source has moved up, is seen by both.
+  /// source has moved up, is seen by both. Neither frame is the cursor's sole holder after.
   static FIFrame Share(FIFrame& source);
 };

@@ -17,6 +17,10 @@ namespace {
 // The frame list starts with room for this many levels, so that shallow walks never regrow it.
 constexpr std::size_t kInitialFrames = 8;
 
+// Below this depth the revisit check compares the few cursors directly; from it on, the frame
+// nodes are counted so that the check stays O(1) per descent.
+constexpr std::size_t kCountedDepth = 8;
+
 // Orders two nodes; "no node" sorts before any node and equals only itself.
 int CompareNodes(const FI::EntryPtr& a, const FI::EntryPtr& b) {
   if (!a || !b) return a ? 1 : (b ? -1 : 0);
@@ -34,9 +38,16 @@ FIIteratorBase::FIIteratorBase(FIIteratorBase& source)
     : FIIterator(source),
       FIDisplayTables(),
       current_(source.current_),
-      allowCycles_(source.allowCycles_) {
+      allowCycles_(source.allowCycles_),
+      untrackedCursors_(source.untrackedCursors_) {
   frames_.reserve(std::max(source.frames_.size(), kInitialFrames));
   for (FIFrame& frame : source.frames_) frames_.push_back(FIFrame::Share(frame));
+  std::vector<FI::EntryPtr> nodes;
+  if (frames_.size() >= kCountedDepth) {
+    nodes.reserve(frames_.size());
+    for (const FIFrame& frame : frames_) nodes.push_back(frame.node);
+  }
+  countedNodes_ = CountFrameNodes(nodes.data(), nodes.size(), frameNodes_);
   if (source.variables_ && !source.variables_->Empty()) variables_ = source.variables_->Copy();
 }
 
@@ -80,15 +91,26 @@ bool FIIteratorBase::Descend(Position&& position, bool acceptNoEntry, bool catch
   CursorPtr cursor;
   table->CreateCursor(cursor.Receive(), 2);
   // A new cursor is private already; position() makes sure of it before it moves.
-  if (!cursor || !position(cursor)) return false;
+  bool sole = false;
+  if (!cursor || !position(cursor, sole)) return false;
   FI::EntryPtr entry;
   cursor->GetCurrent(entry);
   if (!entry && !acceptNoEntry) return false;
   // The frame is made before anything moves into it, so running out of memory here leaves the
   // position as it was.
+  if (countedNodes_) {
+    frameNodes_.Add(current_.get());  // an extra count only makes the check compare more
+  } else if (frames_.size() + 1 >= kCountedDepth) {
+    fi::detail::EntryCounts counts;
+    for (const FIFrame& older : frames_) counts.Add(older.node.get());
+    counts.Add(current_.get());
+    frameNodes_.Swap(counts);
+    countedNodes_ = true;
+  }
   FIFrame& frame = frames_.emplace_back();
   frame.node = std::move(current_);
   frame.cursor = std::move(cursor);
+  frame.soleCursor = sole;
   frame.variables = std::move(variables_);
   current_ = std::move(entry);
   return true;
@@ -103,13 +125,15 @@ bool FIIteratorBase::MoveSibling(Position&& position, bool keepOnFailure) {
   if (keepOnFailure) {
     // Moved as a second holder, so the copy on write leaves the frame's cursor where it was.
     CursorPtr moving = fi::detail::ShareCursor(top.cursor);
-    if (!moving || !position(moving)) return false;
+    bool sole = false;
+    if (!moving || !position(moving, sole)) return false;
     top.cursor = std::move(moving);
+    top.soleCursor = sole;
     moved = true;
   } else {
     // Moved where it stands: copy on write copies it first only when a clone shares it, so a
     // cursor nobody else sees is never copied.
-    moved = position(top.cursor);
+    moved = position(top.cursor, top.soleCursor);
   }
   FI::EntryPtr entry;
   top.cursor->GetCurrent(entry);
@@ -119,33 +143,38 @@ bool FIIteratorBase::MoveSibling(Position&& position, bool keepOnFailure) {
 }
 
 bool FIIteratorBase::MoveToChild(int index) {
-  return Descend([index](CursorPtr& c) { return SeekPrivate(c, 0, index); }, false, true);
+  return Descend([index](CursorPtr& c, bool& sole) { return SeekPrivate(c, sole, 0, index); },
+                 false, true);
 }
 
 bool FIIteratorBase::MoveToFirstChild() { return MoveToChild(0); }
 
 bool FIIteratorBase::MoveToLastChild() {
   return Descend(
-      [](CursorPtr& c) { return SeekPrivate(c, 2, 0) || SeekPrivate(c, 1, -1); }, false, false);
+      [](CursorPtr& c, bool& sole) {
+        return SeekPrivate(c, sole, 2, 0) || SeekPrivate(c, sole, 1, -1);
+      },
+      false, false);
 }
 
 bool FIIteratorBase::MoveToChild(FI::EntryPtr child) {
-  return Descend([&child](CursorPtr& c) { return SeekEntryPrivate(c, 0, child); }, false,
-                 false);
+  return Descend([&child](CursorPtr& c, bool& sole) { return SeekEntryPrivate(c, sole, 0, child); },
+                 false, false);
 }
 
 bool FIIteratorBase::MoveToChild(const std::string& name) {
-  return Descend([&name](CursorPtr& c) { return SeekNamePrivate(c, 0, name); }, true, false);
+  return Descend([&name](CursorPtr& c, bool& sole) { return SeekNamePrivate(c, sole, 0, name); },
+                 true, false);
 }
 
 bool FIIteratorBase::MoveToNext() {
-  return MoveSibling([](CursorPtr& c) { return SeekPrivate(c, 1, 1); }, false);
+  return MoveSibling([](CursorPtr& c, bool& sole) { return SeekPrivate(c, sole, 1, 1); }, false);
 }
 
 bool FIIteratorBase::MoveToFirst() {
   return MoveSibling(
-      [](CursorPtr& c) {
-        SeekPrivate(c, 0, 0);
+      [](CursorPtr& c, bool& sole) {
+        SeekPrivate(c, sole, 0, 0);
         return true;
       },
       false);
@@ -154,16 +183,19 @@ bool FIIteratorBase::MoveToFirst() {
 bool FIIteratorBase::MoveToPrevious() {
   if (frames_.empty() || !frames_.back().cursor || frames_.back().cursor->AtBegin()) return false;
   return MoveSibling(
-      [](CursorPtr& c) {
-        SeekPrivate(c, 1, -1);
+      [](CursorPtr& c, bool& sole) {
+        SeekPrivate(c, sole, 1, -1);
         return true;
       },
       false);
 }
 
 bool FIIteratorBase::MoveToLast() {
-  return MoveSibling([](CursorPtr& c) { return SeekPrivate(c, 2, 0) || SeekPrivate(c, 1, -1); },
-                     true);
+  return MoveSibling(
+      [](CursorPtr& c, bool& sole) {
+        return SeekPrivate(c, sole, 2, 0) || SeekPrivate(c, sole, 1, -1);
+      },
+      true);
 }
 
 bool FIIteratorBase::MoveToParent() {
@@ -174,6 +206,7 @@ bool FIIteratorBase::MoveToParent() {
 
 void FIIteratorBase::PopFrame() {
   FIFrame& top = frames_.back();
+  if (countedNodes_) frameNodes_.Remove(top.node.get());
   variables_ = std::move(top.variables);
   current_ = std::move(top.node);
   frames_.pop_back();
@@ -183,9 +216,21 @@ void FIIteratorBase::UnwindTo(std::size_t depth) {
   while (frames_.size() > depth) PopFrame();
 }
 
+bool FIIteratorBase::CountFrameNodes(const FI::EntryPtr* nodes, std::size_t size,
+                                     fi::detail::EntryCounts& counts) {
+  if (size < kCountedDepth) return false;
+  for (std::size_t i = 0; i < size; ++i) counts.Add(nodes[i].get());
+  return true;
+}
+
 bool FIIteratorBase::RevisitCheck() const {
   if (allowCycles_ || frames_.size() < 2) return false;
   FI::EntryCursor* top = frames_.back().cursor.get();
+  // A node that stands in no older frame has no older cursor over its children.
+  if (top && countedNodes_ && !untrackedCursors_ &&
+      frameNodes_.Count(frames_.back().node.get()) < 2) {
+    return false;
+  }
   for (std::size_t i = frames_.size() - 1; i-- > 0;) {
     FI::EntryCursor* older = frames_[i].cursor.get();
     if (!top || !older) {

@@ -8,6 +8,7 @@
 
 #include "FIFoundation.h"
 #include "FIIterator.h"
+#include "iterator/EntryCounts.h"
 #include "iterator/FIFrame.h"
 #include "iterator/FIVariableTable.h"
 #include "xel/FIModel.h"
@@ -72,8 +73,7 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   bool IsGreater(FIIterator* other) override { return Compare(other) > 0; }
   bool IsEqual(FIIterator* other) override { return Compare(other) == 0; }
   bool IsNotEqual(FIIterator* other) override { return Compare(other) != 0; }
-  FIAttribute& DumpTree(FIAttribute& out, int mode, int count,
-                        const FIAttribute* names) override;
+  FIAttribute& DumpTree(FIAttribute& out, int mode, int count, const FIAttribute* names) override;
   FIAttribute& DumpTree(FIAttribute& out) override { return DumpTree(out, 0, 0, nullptr); }
   FIAttribute& NodeRequestH(const FIAttribute& a, const FIAttribute& b,
                             FIAttribute& result) override;
@@ -140,6 +140,10 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   bool RevisitCheck() const;
   // Goes up one level: the frame's node and variables become the current ones.
   void PopFrame();
+  // Counts the frame nodes for the revisit check into counts (empty), when there are enough of
+  // them to be worth counting; false when not counted.
+  static bool CountFrameNodes(const FI::EntryPtr* nodes, std::size_t size,
+                              fi::detail::EntryCounts& counts);
   // Pops frames until the depth is depth again.
   void UnwindTo(std::size_t depth);
 
@@ -171,4 +175,14 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   bool allowCycles_;
   // Empty while the current level has no variables; see FIFrame::variables.
   FI::ObjectPtr<FIVariableTable> variables_;
+  // How often each node stands in frames_ as a frame's node, while countedNodes_. Cursors over
+  // different nodes' children never stand at the same position, so the revisit check compares
+  // cursors only when the top frame's node occurs in an older frame too.
+  fi::detail::EntryCounts frameNodes_;
+  // Whether frameNodes_ is kept (only from a few levels down; see CountFrameNodes).
+  bool countedNodes_ = false;
+  // Set when a frame may keep a cursor over another node's children than its own node's (a
+  // restored position whose cursor could not be had again): the revisit check then compares
+  // every frame's cursor.
+  bool untrackedCursors_ = false;
 };

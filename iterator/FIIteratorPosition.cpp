@@ -1,11 +1,10 @@
 // FIIteratorBase: the position record that references use to find their node again by names.
-#include "iterator/FIIteratorBase.h"
-
 #include <memory>
 #include <new>
 #include <utility>
 
 #include "collection/FICollectionElement.h"
+#include "iterator/FIIteratorBase.h"
 
 using fi::detail::CursorPtr;
 
@@ -78,11 +77,24 @@ bool FIIteratorBase::RestorePosition() {
       const FI::EntryPtr& levelNode = i == 0 ? frames_[0].node : found[i - 1];
       cursors[i] = CursorOn(levelNode, found[i]);
     }
+    // The frame nodes as they will stand, counted for the revisit check.
+    fi::detail::EntryCounts counts;
+    found.insert(found.begin(), frames_[0].node);
+    const bool counted = CountFrameNodes(found.data(), frames_.size(), counts);
+    found.erase(found.begin());
     // Nothing can fail from here on.
     for (std::size_t i = 0; i < frames_.size(); ++i) {
       if (i > 0) frames_[i].node = found[i - 1];
-      if (cursors[i]) frames_[i].cursor = std::move(cursors[i]);
+      if (cursors[i]) {
+        frames_[i].cursor = std::move(cursors[i]);
+        frames_[i].soleCursor = false;
+      } else if (i > 0) {
+        // The old cursor may stand among another node's children now.
+        untrackedCursors_ = true;
+      }
     }
+    frameNodes_.Swap(counts);
+    countedNodes_ = counted;
     current_ = std::move(found.back());
   } catch (const std::bad_alloc&) {
     return false;
