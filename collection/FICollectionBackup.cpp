@@ -1,6 +1,5 @@
 // FICollectionBase::Backup: the element tree as a CollectionBackup document.
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "collection/FICollectionBase.h"
@@ -35,16 +34,40 @@ void AppendEscaped(const char* text, std::string& out) {
   }
 }
 
-class BackupWriter {
+// The list position of every selected element, found in one pass over the list. While the text
+// is written the positions are kept in the elements' `loc` fields, which only a backup being read
+// uses; the earlier values are put back afterwards.
+class ListPositions {
  public:
-  BackupWriter(const fi::detail::SelectionList& list, std::string& out) : out_(out) {
-    // List positions of all selected elements in one pass over the list.
-    positions_.reserve(static_cast<std::size_t>(list.count > 0 ? list.count : 0));
+  explicit ListPositions(const fi::detail::SelectionList& list) : list_(list) {
+    saved_.reserve(static_cast<std::size_t>(list.count > 0 ? list.count : 0));
     int position = 0;
-    for (const FICollectionElement* e = list.first; e != nullptr; e = e->next) {
-      positions_.emplace(e, position++);
+    for (FICollectionElement* e = list.first; e != nullptr; e = e->next) {
+      saved_.push_back(e->loc);
+      e->loc = position++;
     }
   }
+  ~ListPositions() {
+    std::size_t i = 0;
+    for (FICollectionElement* e = list_.first; e != nullptr && i < saved_.size(); e = e->next) {
+      e->loc = saved_[i++];
+    }
+  }
+  ListPositions(const ListPositions&) = delete;
+  ListPositions& operator=(const ListPositions&) = delete;
+
+  /// The 0-based list position of e, or -1 when it is not selected.
+  int Of(const FICollectionElement& e) const { return list_.Holds(&e) ? e.loc : -1; }
+
+ private:
+  const fi::detail::SelectionList& list_;
+  std::vector<int> saved_;
+};
+
+class BackupWriter {
+ public:
+  BackupWriter(const fi::detail::SelectionList& list, std::string& out)
+      : out_(out), positions_(list) {}
 
   // Writes root and the elements below it, parent before children, children in `children`
   // order, with a stack of open elements instead of one call level per tree level.
@@ -66,7 +89,7 @@ class BackupWriter {
       if (top.next == top.element->children.end()) {
         // An element without selection whose children were all left out would read back as an
         // empty element, that is, as selected: it is left out as well.
-        if (out_.size() == top.children && positions_.count(top.element) == 0) {
+        if (out_.size() == top.children && positions_.Of(*top.element) < 0) {
           out_.resize(top.start);
         } else {
           Indent(top.depth, out_);
@@ -94,15 +117,15 @@ class BackupWriter {
     if (name.IsNull()) return false;
     // An element without selection and without children (a restored loc of -1 makes one) would
     // read back as selected: it is left out.
-    if (e.children.empty() && positions_.count(&e) == 0) return false;
+    const int position = positions_.Of(e);
+    if (e.children.empty() && position < 0) return false;
     Indent(depth, out_);
     out_ += "<Pathnode id=\"";
     AppendEscaped(name.c_str(), out_);
     out_ += '"';
-    auto position = positions_.find(&e);
-    if (position != positions_.end()) {
+    if (position >= 0) {
       out_ += " loc=\"";
-      out_ += std::to_string(position->second);
+      out_ += std::to_string(position);
       out_ += '"';
     }
     if (e.children.empty()) {
@@ -114,7 +137,7 @@ class BackupWriter {
   }
 
   std::string& out_;
-  std::unordered_map<const FICollectionElement*, int> positions_;
+  ListPositions positions_;
 };
 
 }  // namespace
