@@ -99,12 +99,24 @@ void ChildList::Reindex(std::size_t pos) {
 }
 
 std::size_t ChildList::FindFirst(const std::string& name, std::size_t from) const {
+  if (nodes_.size() <= kScanned) {
+    for (std::size_t i = from; i < nodes_.size(); ++i) {
+      if (nodes_[i]->NameLocked() == name) return i;
+    }
+    return npos;
+  }
   auto [lo, hi] = Block(name);
   auto it = std::lower_bound(lo, hi, from, [](std::uint32_t p, std::size_t f) { return p < f; });
   return it == hi ? npos : *it;
 }
 
 std::size_t ChildList::FindLast(const std::string& name) const {
+  if (nodes_.size() <= kScanned) {
+    for (std::size_t i = nodes_.size(); i-- > 0;) {
+      if (nodes_[i]->NameLocked() == name) return i;
+    }
+    return npos;
+  }
   auto [lo, hi] = Block(name);
   return lo == hi ? npos : *(hi - 1);
 }
@@ -127,6 +139,12 @@ std::size_t ChildList::OrdinalOf(std::size_t pos) const {
 
 std::size_t ChildList::FindNode(const HostNode* node, std::size_t from) const {
   if (node == nullptr) return npos;
+  if (nodes_.size() <= kScanned) {
+    for (std::size_t i = from; i < nodes_.size(); ++i) {
+      if (nodes_[i].get() == node) return i;
+    }
+    return npos;
+  }
   auto [lo, hi] = Block(node->NameLocked());
   for (auto it = std::lower_bound(lo, hi, from, [](std::uint32_t p, std::size_t f) { return p < f; });
        it != hi; ++it) {

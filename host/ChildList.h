@@ -20,6 +20,8 @@ class HostNode;
 class ChildList {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  /// Lists this short are searched by a scan, which beats two binary searches over the index.
+  static constexpr std::size_t kScanned = 8;
 
   ChildList() = default;
   ChildList(const ChildList&) = delete;
