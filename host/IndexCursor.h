@@ -8,6 +8,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "CursorPool.h"
 #include "HostNode.h"
 #include "LiveCounter.h"
 
@@ -24,6 +25,22 @@ class IndexCursor : public FI::EntryCursor, protected LiveCounted {
   static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
 
   IndexCursor(FI::ObjectPtr<HostNode> node, std::size_t pos) : node_(std::move(node)), pos_(pos) {}
+
+  // Cursors come and go with every level descended: their memory is recycled per thread.
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return size == sizeof(Derived) ? CursorPool<sizeof(Derived)>::Take()
+                                   : ::operator new(size, std::nothrow);
+  }
+  static void operator delete(void* memory, std::size_t size) noexcept {
+    if (size == sizeof(Derived)) {
+      CursorPool<sizeof(Derived)>::Give(memory);
+    } else {
+      ::operator delete(memory);
+    }
+  }
+  static void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    CursorPool<sizeof(Derived)>::Give(memory);
+  }
 
   /// One value per cursor class.
   const std::type_info& GetTypeInfo() const override { return typeid(Derived); }

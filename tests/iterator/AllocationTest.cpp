@@ -37,12 +37,14 @@ TEST_F(AllocationTest, MoveToAllocatesItsParseAndOneHostCursorPerLevel) {
   ASSERT_TRUE(it->MoveTo("A[B=b2].y"));  // the host builds its name index on first use
   ASSERT_TRUE(it->MoveTo(""));
 
+  // The host may recycle the memory of the cursors it frees: every count is taken after the
+  // same walk has been made once, so that it finds what it recycles.
   std::size_t perDescent = 0;
-  {
+  for (int run = 0; run < 2; ++run) {
     IteratorPtr probe = Fresh();
     AllocationWatch watch;
     ASSERT_TRUE(probe->MoveToFirstChild());
-    perDescent = watch.Made();  // the host's cursor over the children
+    perDescent = watch.Made();  // the host's cursor over the children (0 when recycled)
     ASSERT_TRUE(probe->MoveToParent());
   }
 
@@ -61,6 +63,7 @@ TEST_F(AllocationTest, MoveToAllocatesItsParseAndOneHostCursorPerLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
+    ASSERT_TRUE(Fresh()->MoveTo(c.path));
     IteratorPtr walker = Fresh();
     const std::size_t parse = ParseAllocations(c.path);
     AllocationWatch watch;
