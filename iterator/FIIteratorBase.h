@@ -154,6 +154,13 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // Evaluation helpers.
   bool MatchName(std::string_view expected, FIAttribute& scratch);
   bool TestConditionsOf(const FIPathNode& step);
+  // A condition whose sub-path stays on the current node: its attribute argument (or "value")
+  // compared as the condition says.
+  bool TestAttribute(const FIAttribute& argument, FIPathCondition& condition);
+  // The attribute as a condition reads it (with a display of its own, as a copy would have).
+  void ReadConditionAttribute(const FIAttribute& name, FIAttribute& value);
+  // Whether the value read meets the condition's comparison (presence without one).
+  bool CompareConditionValue(const FIAttribute& value, const FIAttribute* expected) const;
 
   // Node access with the given display bound around the request.
   void ReadAttribute(const FIAttribute& name, FIAttribute& value, FI::Display* display);

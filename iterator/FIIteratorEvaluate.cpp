@@ -1,11 +1,10 @@
 // FIIteratorBase: path evaluation (MoveTo, Evaluate, MatchStep, conditions) and alias lookup.
-#include "iterator/FIIteratorBase.h"
-
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "iterator/AttributeNames.h"
+#include "iterator/FIIteratorBase.h"
 #include "path/FIPathNode.h"
 
 namespace {
@@ -72,15 +71,21 @@ bool FIIteratorBase::Evaluate(FIPath* path, FIAttribute& argument) {
   // Step by step without recursion: a step that fails leaves the depth as it found it, and
   // every step before it gives back its own descent, so a failure returns to the start.
   const std::size_t start = frames_.size();
-  for (auto* step = static_cast<FIPathNode*>(path);; step = step->GetNextNode()) {
-    if (!MatchStep(step)) {
-      UnwindTo(start);
-      return false;
+  try {
+    for (auto* step = static_cast<FIPathNode*>(path);; step = step->GetNextNode()) {
+      if (!MatchStep(step)) {
+        UnwindTo(start);
+        return false;
+      }
+      if (!step->GetNextNode()) {
+        argument = step->GetArgument();
+        return true;
+      }
     }
-    if (!step->GetNextNode()) {
-      argument = step->GetArgument();
-      return true;
-    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory the path selects nothing, and the walk gives back what it descended.
+    UnwindTo(start);
+    return false;
   }
 }
 
@@ -154,8 +159,21 @@ bool FIIteratorBase::TestConditionsOf(const FIPathNode& step) {
   return result;
 }
 
+namespace {
+
+// A sub-path of one empty step without conditions or count: it stays on the node being tested
+// and only names (by its argument) the attribute to read there.
+bool StaysOnTheNode(const FIPathNode* step, FIIterator* context) {
+  return step && !step->GetNextNode() && !step->IsNameVariable() && step->GetName().empty() &&
+         step->GetConditions().empty() && step->GetCount(context) == -1;
+}
+
+}  // namespace
+
 bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
   if (!condition) return false;
+  const auto* subPath = static_cast<const FIPathNode*>(condition->GetPath());
+  if (StaysOnTheNode(subPath, this)) return TestAttribute(subPath->GetArgument(), *condition);
   // The sub-path is walked from here and the walk is unwound afterwards, whatever happens:
   // walks only descend below the current level, so popping back to this depth restores the
   // node, the cursors and the variables exactly as a throw-away copy would have left them.
@@ -172,14 +190,30 @@ bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
   if (argument.IsNull() && !expected) return true;  // existence test
   const FIAttribute& attributeName = argument.IsNull() ? fi::detail::ValueName() : argument;
 
-  // A throw-away copy would bind its own display, whose tables start empty: so does this.
   FIAttribute value;
-  FIDisplayTables scratchDisplay;
-  ReadAttribute(attributeName, value, &scratchDisplay);
+  ReadConditionAttribute(attributeName, value);
   UnwindTo(start);
+  return CompareConditionValue(value, expected);
+}
+
+bool FIIteratorBase::TestAttribute(const FIAttribute& argument, FIPathCondition& condition) {
+  const FIAttribute* expected = condition.GetValue();
+  if (argument.IsNull() && !expected) return true;  // existence test
+  FIAttribute value;
+  ReadConditionAttribute(argument.IsNull() ? fi::detail::ValueName() : argument, value);
+  return CompareConditionValue(value, expected);
+}
+
+void FIIteratorBase::ReadConditionAttribute(const FIAttribute& name, FIAttribute& value) {
+  // A throw-away copy would bind its own display, whose tables start empty: so does this.
+  FIDisplayTables scratchDisplay;
+  ReadAttribute(name, value, &scratchDisplay);
+}
+
+bool FIIteratorBase::CompareConditionValue(const FIAttribute& value,
+                                           const FIAttribute* expected) const {
   if (value.IsNull()) return false;
   if (!expected) return true;
-
   const char* text = expected->c_str();
   if (text[0] == '%') {
     FIAttribute variable;

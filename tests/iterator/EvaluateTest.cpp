@@ -107,6 +107,11 @@ TEST_F(EvaluateTest, Conditions) {
       {"[Z]", false, ""},
       {"[(type)=K1]", false, ""},
       {"C[(type)=K1]", true, "R.C"},
+      {"A[=3]", true, "R.A(2)"},  // an empty sub-step compares the candidate's "value"
+      {"A[=4]", false, ""},
+      {"A[(id)]", true, "R.A(2)"},
+      {"A#1[(id)]", false, ""},
+      {"A[(type)]&![(id)]", true, "R.A(3, B)"},
       {"A.[x]", true, "R.A(2)"},
       {"A#1.[x]", false, ""},
   };
@@ -125,6 +130,8 @@ TEST_F(EvaluateTest, Variables) {
       {"A#%unset", true, "R.A(2)"},  // an unset count is no count
       {"A.%u", true, "R.A(2).x"},    // looked up from the level reached, outwards
       {"A[x=\"%val\"]", true, "R.A(2)"},
+      {"*[(type)=\"%t\"]", true, "R.A(3, B)"},
+      {"*[(id)=\"%val\"]", false, ""},
       {"A[x=\"%unset\"]", false, ""},
       {"A[y=\"%val\"]", false, ""},
       {"A[x=%val]", false, ""},  // a bare % after = does not parse
@@ -136,6 +143,7 @@ TEST_F(EvaluateTest, Variables) {
     it->SetVariable("n", FIAttribute(1));
     it->SetVariable("u", "x");
     it->SetVariable(FIAttribute("val"), FIAttribute(5));
+    it->SetVariable("t", "K2");
     Check(*it, c, "R");
   }
 }
