@@ -49,9 +49,11 @@ NodeExtras& HostNode::MutableExtrasLocked() {
   return *extras_;
 }
 
-const std::string* HostNode::FindAttributeLocked(const char* name) const {
+const std::string* HostNode::FindAttributeLocked(std::string_view name) const {
   for (const NodeAttribute& attribute : attributes_) {
-    if (attribute.name == name) return &attribute.value;
+    if (attribute.name.size() == name.size() && std::string_view(attribute.name) == name) {
+      return &attribute.value;
+    }
   }
   return nullptr;
 }
@@ -63,7 +65,8 @@ FIAttribute& HostNode::GetName(FIAttribute& out) {
 }
 
 FIAttribute& HostNode::GetAttribute(const FIAttribute& name, FIAttribute& value) {
-  const char* wanted = name.c_str();
+  // The text up to its first NUL, as a C string would be read.
+  const std::string_view wanted(name.c_str());
   std::lock_guard<std::mutex> lock(Mutex());
   const std::string* found = FindAttributeLocked(wanted);
   if (found != nullptr) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ChildList.h"
@@ -97,7 +98,7 @@ class HostNode final : public HostEntry, public FI::EntryTable {
   std::vector<NodeAttribute>& AttributesLocked() { return attributes_; }
   const std::vector<NodeAttribute>& AttributesLocked() const { return attributes_; }
   /// The value of an attribute, or null.
-  const std::string* FindAttributeLocked(const char* name) const;
+  const std::string* FindAttributeLocked(std::string_view name) const;
   /// Null while the node has never had a child.
   ChildList* ChildrenLocked() const { return children_.get(); }
   ChildList& MutableChildrenLocked();
