@@ -52,7 +52,7 @@ class CursorPool {
 
  private:
   static_assert(Size >= sizeof(void*), "a block must hold the free-list link");
-  static constexpr std::size_t kKept = 64;
+  static constexpr std::size_t kKept = 1024;  // enough for a walk a thousand levels deep
 
   struct Block {
     Block* next;

@@ -13,6 +13,16 @@ std::string_view TextOf(const FIAttribute& value) {
   return std::string_view(value.c_str(), static_cast<std::size_t>(value.stvallen()));
 }
 
+// Equality of two names, compared in place: node names are short, and a library call per
+// sibling costs more than the comparison itself.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // A step's name as evaluation sees it: the name as written, or the value of the variable that a
 // step written with % names. A written name is read in place, without a copy.
 class StepName {
@@ -94,7 +104,7 @@ bool FIIteratorBase::MatchName(std::string_view expected, FIAttribute& scratch) 
   scratch.Clear();
   current_->GetName(scratch);
   // The whole name, however long: a name is found only by itself.
-  return TextOf(scratch) == expected;
+  return SameName(TextOf(scratch), expected);
 }
 
 bool FIIteratorBase::MatchStep(FIPath* path) {
