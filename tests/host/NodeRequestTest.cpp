@@ -194,7 +194,7 @@ TEST_F(NodeRequestTest, EveryNodeGivesTheModelsSolverForKindOne) {
     EXPECT_EQ(none, nullptr);
   }
   EXPECT_FALSE(model.Root()->GetSolver(1, nullptr));
-  EXPECT_EQ(model.Save().find("Solver"), std::string::npos) << "the solver is not written";
+  EXPECT_NE(model.Save().find("<Solver"), std::string::npos) << "the solver description is saved";
 
   // Integration shows the simulated time on the root, with the change notification.
   NotifyLog log;
