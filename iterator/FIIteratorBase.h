@@ -154,6 +154,11 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // Evaluation helpers.
   bool MatchName(std::string_view expected, FIAttribute& scratch);
   bool TestConditionsOf(const FIPathNode& step);
+  // The child that a step with this name (not empty), count (-1 for none) and conditions (none
+  // when step is null) selects; on failure the iterator is where it was.
+  bool MatchChild(const std::string& name, int count, const FIPathNode* step);
+  // MoveTo for a path of plain names (no operators, quotes or empty steps), without parsing.
+  bool MoveAlongNames(const std::string& path);
   // A condition whose sub-path stays on the current node: its attribute argument (or "value")
   // compared as the condition says.
   bool TestAttribute(const FIAttribute& argument, FIPathCondition& condition);

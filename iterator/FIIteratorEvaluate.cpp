@@ -53,7 +53,27 @@ class StepName {
 
 }  // namespace
 
+namespace {
+
+// Whether text is a path of plain names: non-empty words joined by single full stops, with no
+// operator character, no double quote and no NUL. Such a path parses into a chain of steps
+// that carry only their names, so it can be walked without building the tree.
+bool IsPlainPath(const std::string& text) {
+  static constexpr std::string_view kSpecial("%#'&!|()[]=\"\0", 13);
+  if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+  char previous = 0;
+  for (const char c : text) {
+    if (c == '.' && previous == '.') return false;
+    if (kSpecial.find(c) != std::string_view::npos) return false;
+    previous = c;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool FIIteratorBase::MoveTo(const std::string& path) {
+  if (IsPlainPath(path)) return MoveAlongNames(path);
   FIParser parser;
   FIPathNode root;
   FIAttribute error;
@@ -65,6 +85,23 @@ bool FIIteratorBase::MoveTo(const std::string& path) {
   }
   FIAttribute argument;
   return Evaluate(&root, argument);
+}
+
+bool FIIteratorBase::MoveAlongNames(const std::string& path) {
+  // Step by step as Evaluate walks the chain the parser would make of the same text.
+  const std::size_t start = frames_.size();
+  std::string name;
+  for (std::size_t from = 0;;) {
+    std::size_t end = path.find('.', from);
+    if (end == std::string::npos) end = path.size();
+    name.assign(path, from, end - from);
+    if (!MatchChild(name, -1, nullptr)) {
+      UnwindTo(start);
+      return false;
+    }
+    if (end == path.size()) return true;
+    from = end + 1;
+  }
 }
 
 bool FIIteratorBase::MoveTo(FIPath* path, FIAttribute& argument) {
@@ -113,13 +150,16 @@ bool FIIteratorBase::MatchStep(FIPath* path) {
   const StepName name(step, this);
   int count = step.GetCount(this);
   if (name.text().empty() && count == -1) return TestConditionsOf(step);
+  return MatchChild(name.str(), count, &step);
+}
 
-  const bool named = !name.text().empty() && name.text() != "*";
-  if (named ? !MoveToChild(name.str()) : !MoveToFirstChild()) return false;
+bool FIIteratorBase::MatchChild(const std::string& name, int count, const FIPathNode* step) {
+  const bool named = !name.empty() && name != "*";
+  if (named ? !MoveToChild(name) : !MoveToFirstChild()) return false;
   FIAttribute childName;
   for (;;) {
-    if (!named || MatchName(name.text(), childName)) {
-      if (TestConditionsOf(step) && (count < 0 || --count < 0)) return true;
+    if (!named || MatchName(name, childName)) {
+      if ((!step || TestConditionsOf(*step)) && (count < 0 || --count < 0)) return true;
     }
     if (!MoveToNext()) {
       MoveToParent();

@@ -51,21 +51,22 @@ TEST_F(AllocationTest, MoveToAllocatesItsParseAndOneHostCursorPerLevel) {
   struct Case {
     const char* path;
     std::size_t descents;  // levels entered, counting those of conditions
+    bool parsed;           // plain names are walked without a parse
   };
   const Case cases[] = {
-      {"A", 1},
-      {"A.B", 2},
-      {"A[x]", 2},
-      {"A[x=5].B", 3},
-      {"A[y]|[x].B", 4},  // the first A fails [y] and passes [x]
-      {"A[B=b2].y", 4},   // the first A fails, the second passes
-      {"*#2", 1},
+      {"A", 1, false},
+      {"A.B", 2, false},
+      {"A[x]", 2, true},
+      {"A[x=5].B", 3, true},
+      {"A[y]|[x].B", 4, true},  // the first A fails [y] and passes [x]
+      {"A[B=b2].y", 4, true},   // the first A fails, the second passes
+      {"*#2", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     ASSERT_TRUE(Fresh()->MoveTo(c.path));
     IteratorPtr walker = Fresh();
-    const std::size_t parse = ParseAllocations(c.path);
+    const std::size_t parse = c.parsed ? ParseAllocations(c.path) : 0;
     AllocationWatch watch;
     ASSERT_TRUE(walker->MoveTo(c.path));
     EXPECT_EQ(watch.Made(), parse + c.descents * perDescent);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "IteratorTestSupport.h"
 
@@ -145,6 +146,42 @@ TEST_F(EvaluateTest, Variables) {
     it->SetVariable(FIAttribute("val"), FIAttribute(5));
     it->SetVariable("t", "K2");
     Check(*it, c, "R");
+  }
+}
+
+// A path of plain names is walked without building a tree: the text and its parsed tree must
+// reach the same place with the same cursor moves.
+TEST_F(EvaluateTest, TextAndParsedTreeWalkAlike) {
+  const char* const paths[] = {"A",   "A.B", "A.y", "A.x.Z", "Z",      "*.B", "*",     "*x",
+                               "*.*", "C",   "a.b", "A.B.",  ".A",     "A..B", "A#1.y", "A x",
+                               "A.*", "*.y", "#2",  "\"a.b\"", "A(uom)", "A.%v", "'A.B"};
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    auto seeksNow = [] {
+      const int* seeks = FI::EntryCursor::S_refcount_on_seek;
+      return std::vector<int>(seeks, seeks + 20);
+    };
+    IteratorPtr byText = At("A");
+    ASSERT_TRUE(byText->MoveToParent());
+    byText->SetVariable("v", "B");
+    std::vector<int> before = seeksNow();
+    const bool textMoved = byText->MoveTo(std::string(path));
+    std::vector<int> textSeeks = seeksNow();
+    for (std::size_t i = 0; i < textSeeks.size(); ++i) textSeeks[i] -= before[i];
+
+    IteratorPtr byTree = At("A");
+    ASSERT_TRUE(byTree->MoveToParent());
+    byTree->SetVariable("v", "B");
+    PathPtr tree = Parse(path);
+    before = seeksNow();
+    const bool treeMoved = byTree->MoveTo(tree.get());
+    std::vector<int> treeSeeks = seeksNow();
+    for (std::size_t i = 0; i < treeSeeks.size(); ++i) treeSeeks[i] -= before[i];
+
+    EXPECT_EQ(textMoved, treeMoved);
+    EXPECT_EQ(PathOf(*byText), PathOf(*byTree));
+    EXPECT_EQ(byText->Depth(), byTree->Depth());
+    EXPECT_EQ(textSeeks, treeSeeks);
   }
 }
 
