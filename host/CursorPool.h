@@ -8,7 +8,12 @@
 
 namespace FIHost::detail {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define FIHOST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(FIHOST_SANITIZED)
 #define FIHOST_CURSOR_POOL 0  // the sanitizers should see every cursor's own allocation
 #else
 #define FIHOST_CURSOR_POOL 1
