@@ -39,25 +39,27 @@ void WriteLine(std::string& line, int indent, const char* text, const char* valu
 FIPathNode::FIPathNode() noexcept = default;
 
 FIPathNode::~FIPathNode() {
-  // Take the rest of the tree apart one node at a time: each node is emptied of its next step
-  // and its sub-paths before it is deleted, so no destructor below this one has work to pass on.
-  if (!next_ && conditions_.empty()) return;
-  std::vector<FIPathNode*> pending;
-  DetachOwned(pending);
-  while (!pending.empty()) {
-    FIPathNode* node = pending.back();
-    pending.pop_back();
-    node->DetachOwned(pending);
-    delete node;
+  // Take the rest of the tree apart one node at a time, without recursion and without allocating
+  // (a tree may be dropped when memory has run out): the steps still to be destroyed wait in one
+  // chain linked through next_, and each leaves it emptied of its next step and its sub-paths.
+  std::unique_ptr<FIPathNode> pending = std::move(next_);
+  SpliceSubPaths(pending);
+  while (pending) {
+    std::unique_ptr<FIPathNode> node = std::move(pending);
+    pending = std::move(node->next_);
+    node->SpliceSubPaths(pending);
   }
 }
 
-void FIPathNode::DetachOwned(std::vector<FIPathNode*>& pending) noexcept {
-  if (next_) pending.push_back(next_.release());
+void FIPathNode::SpliceSubPaths(std::unique_ptr<FIPathNode>& pending) noexcept {
   for (FIPathConditionEntry& entry : conditions_) {
-    if (entry.condition && entry.condition->path_) {
-      pending.push_back(entry.condition->path_.release());
-    }
+    if (!entry.condition || !entry.condition->path_) continue;
+    std::unique_ptr<FIPathNode> subPath = std::move(entry.condition->path_);
+    // Each chain is walked once, when it joins: the whole teardown stays linear.
+    FIPathNode* last = subPath.get();
+    while (last->next_) last = last->next_.get();
+    last->next_ = std::move(pending);
+    pending = std::move(subPath);
   }
 }
 

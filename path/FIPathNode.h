@@ -92,9 +92,9 @@ class FI_EXPORT FIPathNode : public FIPath {
  private:
   friend class fi::detail::PathGrammar;
 
-  // Moves this node's next step and the sub-paths of its conditions onto pending, so that
-  // destroying the node afterwards recurses into nothing.
-  void DetachOwned(std::vector<FIPathNode*>& pending) noexcept;
+  // Moves the sub-paths of this node's conditions, each with its chain, to the front of pending
+  // (a chain linked through next_), so that destroying the node afterwards recurses into nothing.
+  void SpliceSubPaths(std::unique_ptr<FIPathNode>& pending) noexcept;
 
   std::string name_;
   FIAttribute count_;
