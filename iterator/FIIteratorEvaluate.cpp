@@ -94,14 +94,17 @@ bool FIIteratorBase::MoveAlongNames(const std::string& path) {
   for (std::size_t from = 0;;) {
     std::size_t end = path.find('.', from);
     if (end == std::string::npos) end = path.size();
-    name.assign(path, from, end - from);
-    if (!MatchChild(name, -1, nullptr)) {
-      UnwindTo(start);
-      return false;
+    try {
+      name.assign(path, from, end - from);
+    } catch (const std::bad_alloc&) {
+      break;  // a name that cannot be copied fails the move, as a path that cannot be parsed
     }
+    if (!MatchChild(name, -1, nullptr)) break;
     if (end == path.size()) return true;
     from = end + 1;
   }
+  UnwindTo(start);
+  return false;
 }
 
 bool FIIteratorBase::MoveTo(FIPath* path, FIAttribute& argument) {
@@ -114,6 +117,14 @@ bool FIIteratorBase::MoveTo(FIPath* path) {
 }
 
 bool FIIteratorBase::Evaluate(FIPath* path, FIAttribute& argument) {
+  try {
+    return EvaluateOrThrow(path, argument);
+  } catch (const std::bad_alloc&) {
+    return false;  // out of memory the path selects nothing
+  }
+}
+
+bool FIIteratorBase::EvaluateOrThrow(FIPath* path, FIAttribute& argument) {
   if (!path) return false;
   // Step by step without recursion: a step that fails leaves the depth as it found it, and
   // every step before it gives back its own descent, so a failure returns to the start.
@@ -130,9 +141,8 @@ bool FIIteratorBase::Evaluate(FIPath* path, FIAttribute& argument) {
       }
     }
   } catch (const std::bad_alloc&) {
-    // Out of memory the path selects nothing, and the walk gives back what it descended.
-    UnwindTo(start);
-    return false;
+    UnwindTo(start);  // the walk gives back what it descended
+    throw;
   }
 }
 
@@ -273,6 +283,14 @@ bool FIIteratorBase::CompareConditionValue(const FIAttribute& value,
 }
 
 FIIterator* FIIteratorBase::ResolveAlias(const char* text, const char** rest) {
+  try {
+    return ResolveAliasOrThrow(text, rest);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+FIIterator* FIIteratorBase::ResolveAliasOrThrow(const char* text, const char** rest) {
   const char* ignored = nullptr;
   if (!rest) rest = &ignored;
   *rest = text;
@@ -284,7 +302,21 @@ FIIterator* FIIteratorBase::ResolveAlias(const char* text, const char** rest) {
   table->Resolve(text, path, rest);
   if (path.IsNull()) return nullptr;
   const std::string target(path.c_str(), static_cast<std::size_t>(path.stvallen()));
-  FIIterator* resolved = Clone();
-  if (resolved) resolved->MoveTo(target);
-  return resolved;
+  FIIterator* copy = Clone();
+  if (!copy) throw std::bad_alloc();  // a copy is refused only for want of memory
+  // As MoveTo(target), whatever it reports, but a walk cut short by memory is no answer.
+  struct Owner {
+    FIIterator* it;
+    ~Owner() { DeleteFIIterator(it); }
+  } owner{copy};
+  FIParser parser;
+  parser = target;
+  FIPathNode root;
+  FIAttribute error;
+  FIAttribute argument;
+  if (fi::detail::ParseStep(parser, root, error)) {
+    static_cast<FIIteratorBase*>(copy)->EvaluateOrThrow(&root, argument);
+  }
+  owner.it = nullptr;
+  return copy;
 }
