@@ -21,9 +21,10 @@ namespace {
 // The paths of a selection document read into context; the reader's status.
 int ReadSelection(const char* text, fi::detail::SelectionContext& context) {
   auto first = std::make_unique<fi::detail::SelectionHandler>(context);
-  auto top = std::make_unique<TopHandler>(first.get());
-  static_cast<void>(first.release());  // owned by the top handler now
-  SAXContentHandlerImpl reader(top.release());
+  // The top handler owns the first one from the moment its construction starts (it deletes it
+  // when it cannot hold it); the storage of a new-expression is had before its argument is
+  // evaluated, so a failed allocation leaves first here.
+  SAXContentHandlerImpl reader(new TopHandler(first.release()));
   return reader.Parse(text, std::strlen(text));
 }
 
@@ -68,7 +69,10 @@ FICollection* CreateFICollectionFromChildren(FIIterator* base) {
     if (!at || !child) return nullptr;
     auto* inserter = static_cast<FICollectionIteratorBase*>(at.get());
     const auto* position = dynamic_cast<const FIIteratorBase*>(child.get());
-    if (position == nullptr || !child->MoveToFirstChild()) return collection.release();
+    if (position == nullptr) return collection.release();
+    // A node whose children cannot be reached (memory ran out) gives no collection, not an
+    // empty one.
+    if (!child->MoveToFirstChild()) return child->HasChildren() ? nullptr : collection.release();
     // The children come in order, so each one's same-named siblings before it are counted here
     // instead of being sought again for every child.
     std::unordered_map<std::string, int> seen;
@@ -80,6 +84,8 @@ FICollection* CreateFICollectionFromChildren(FIIterator* base) {
       if (!inserter->InsertCounted(child.get(), 0, before)) return nullptr;
       ++before;
     } while (child->MoveToNext());
+    // The walk ends past the last child; anywhere else a move failed for want of memory.
+    if (!child->AtEnd()) return nullptr;
     return collection.release();
   } catch (const std::bad_alloc&) {
     return nullptr;

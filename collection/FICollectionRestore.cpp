@@ -23,9 +23,10 @@ int FICollectionBase::Restore(FIIterator* anchor, const char* text) {
     int status = SAX_OK;
     {
       auto first = std::make_unique<fi::detail::BackupRootHandler>(state);
-      auto topHandler = std::make_unique<TopHandler>(first.get());
-      first.release();  // owned by the top handler now
-      SAXContentHandlerImpl reader(topHandler.release());
+      // The top handler owns the first one from the moment its construction starts (it deletes
+      // it when it cannot hold it); the storage of a new-expression is had before its argument
+      // is evaluated, so a failed allocation leaves first here.
+      SAXContentHandlerImpl reader(new TopHandler(first.release()));
       status = reader.Parse(text, std::strlen(text));
     }
     if (status != SAX_OK) {
@@ -39,6 +40,12 @@ int FICollectionBase::Restore(FIIterator* anchor, const char* text) {
   }
   Adopt(root, list);
   if (root_ != nullptr) root_->node = std::move(top);
-  Refresh();
+  try {
+    Refresh();
+  } catch (const std::bad_alloc&) {
+    // Nodes that could not be looked up for want of memory: no half-found collection.
+    DropContent();
+    return SAX_NO_MEMORY;
+  }
   return SAX_OK;
 }

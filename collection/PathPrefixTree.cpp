@@ -6,11 +6,14 @@
 
 #include "FIIterator.h"
 #include "collection/CollectionHolders.h"
+#include "iterator/FIIteratorBase.h"
 
 namespace fi::detail {
 
 PathPrefixNode::~PathPrefixNode() {
-  std::vector<PathPrefixNode*> pending;
+  // The work list never holds more than the nodes below, for which teardown_ has room.
+  std::vector<PathPrefixNode*> pending = std::move(teardown_);
+  pending.clear();
   auto takeChildren = [&pending](PathPrefixNode& node) {
     for (auto& entry : node.children_) pending.push_back(entry.second);
     node.children_.clear();
@@ -62,7 +65,11 @@ FIIterator* PathPrefixNode::Lookup(std::string_view text) {
     }
     if (node->iterator_ == nullptr) return nullptr;
     const char* rest = nullptr;
-    IteratorHolder found(node->iterator_->ResolveAlias(remaining.c_str(), &rest));
+    // This library's iterators report running out of memory (as std::bad_alloc), which the
+    // loader turns into no collection rather than a path passed over.
+    auto* own = dynamic_cast<FIIteratorBase*>(node->iterator_);
+    IteratorHolder found(own != nullptr ? own->ResolveAliasOrThrow(remaining.c_str(), &rest)
+                                        : node->iterator_->ResolveAlias(remaining.c_str(), &rest));
     if (!found) return nullptr;
     const char* begin = remaining.c_str();
     // What the resolution consumed; a resolution that consumed nothing (or answered a position
@@ -72,6 +79,9 @@ FIIterator* PathPrefixNode::Lookup(std::string_view text) {
         rest == nullptr ? remaining.size() : static_cast<std::size_t>(rest - begin);
     std::string key = remaining.substr(0, consumed);
     if (rest != nullptr && !key.empty() && key.back() == '.') key.pop_back();
+    if (teardown_.capacity() < below_ + 1) {
+      teardown_.reserve(teardown_.capacity() > below_ ? teardown_.capacity() * 2 : below_ + 8);
+    }
     auto slot = node->children_.emplace(std::move(key), nullptr);
     if (slot.second) {
       try {
@@ -81,6 +91,7 @@ FIIterator* PathPrefixNode::Lookup(std::string_view text) {
         throw;
       }
       static_cast<void>(found.release());  // owned by the new node
+      ++below_;
     }
     node = slot.first->second;
     if (rest == nullptr) return node->iterator_;

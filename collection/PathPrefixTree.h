@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class FIIterator;
 
@@ -39,6 +40,10 @@ class PathPrefixNode {
   FIIterator* iterator_;
   bool ownsIterator_;
   Children children_;  // owned
+  // Room for every node below this one, made as they are added, so that the destructor's work
+  // list needs no memory: a tree may be dropped because memory ran out.
+  std::vector<PathPrefixNode*> teardown_;
+  std::size_t below_ = 0;  // nodes below this one
 };
 
 }  // namespace fi::detail

@@ -124,7 +124,12 @@ std::unique_ptr<Model> LoadModel(const std::string& xml, std::string& error) {
     }
     return std::make_unique<HostModel>(std::move(core), std::move(read.top), std::move(setup));
   } catch (const std::bad_alloc&) {
-    error = "line 0: out of memory";
+    // Even the message may not fit any more: then the message stays empty.
+    try {
+      error = "line 0: out of memory";
+    } catch (const std::bad_alloc&) {
+      error.clear();
+    }
     return nullptr;
   }
 }

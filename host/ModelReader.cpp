@@ -102,7 +102,9 @@ class NodeContentHandler : public ElementHandler {
       HostNode* added = child.get();
       {
         std::lock_guard<std::mutex> lock(owner_->Mutex());
-        owner_->MutableChildrenLocked().Append(std::move(child), false);
+        // A second reference goes in: should Append run out of memory, the node it was given
+        // is not the last one, so no node is destroyed (which takes this lock) under the lock.
+        owner_->MutableChildrenLocked().Append(child, false);
         added->SetParentLocked(owner_);
       }
       AddHandler(new NodeContentHandler(context_, added));

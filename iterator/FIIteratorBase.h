@@ -121,8 +121,14 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   const std::vector<FIFrame>& Frames() const { return frames_; }
   /// Whether the revisit check is switched off.
   bool AllowsCycles() const { return allowCycles_; }
+  /// ResolveAlias for the library's own loaders: the same answer, except that running out of
+  /// memory on the way throws std::bad_alloc instead of giving null or a position short of
+  /// the target.
+  FIIterator* ResolveAliasOrThrow(const char* text, const char** rest);
 
  private:
+  // Evaluate, letting std::bad_alloc through once the iterator is back where it started.
+  bool EvaluateOrThrow(FIPath* path, FIAttribute& argument);
   // A copy of source at the same position, for Clone.
   explicit FIIteratorBase(FIIteratorBase& source);
 

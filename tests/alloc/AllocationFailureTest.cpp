@@ -1,0 +1,308 @@
+// Every factory and loader with the n-th allocation failing, for every n until one run makes
+// fewer allocations: each one fails cleanly (null, false or its failure status) or gives a
+// correct result, lets no exception out, and leaves no allocation and no host object behind.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "FICollection.h"
+#include "FIHost.h"
+#include "FIIterator.h"
+#include "FIReference.h"
+#include "alloc/FailingAllocator.h"
+
+namespace alloctest {
+namespace {
+
+struct IteratorDeleter {
+  void operator()(FIIterator* it) const { DeleteFIIterator(it); }
+};
+using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
+
+struct CollectionReleaser {
+  void operator()(FICollection* c) const {
+    if (c != nullptr) c->Release();
+  }
+};
+using CollectionPtr = std::unique_ptr<FICollection, CollectionReleaser>;
+
+struct ReferenceDeleter {
+  void operator()(FIReference* r) const { DeleteFIReference(r); }
+};
+using ReferencePtr = std::unique_ptr<FIReference, ReferenceDeleter>;
+
+constexpr const char* kModel = R"(<Model name="R" value="root">
+  <Alias name="al" path="S10.T"/>
+  <Node name="S1" value="1"><Key value="k"/><Node name="T" value="1T" uom="kg"/></Node>
+  <Node name="S10" value="10"><Node name="T" value="10T"/><Link target="S1"/></Node>
+  <Node name="P"><Node name="c1"/><Node name="c2"/><Node name="c3"/></Node>
+</Model>)";
+
+constexpr const char* kBackup = R"(<?xml version="1.0" ?>
+<CollectionBackup>
+ <Pathnode id="R">
+  <Pathnode id="P">
+   <Pathnode id="c3" loc="1"/>
+   <Pathnode id="c1" loc="0"/>
+  </Pathnode>
+  <Pathnode id="S10">
+   <Pathnode id="T" loc="2"/>
+  </Pathnode>
+ </Pathnode>
+</CollectionBackup>
+)";
+
+constexpr const char* kSelection = R"(<?xml version="1.0"?>
+<Selection><Items>
+  <Item><Path>S10.T</Path></Item><Item><Path>al</Path></Item>
+  <Item><Path>P.c2</Path></Item><Item><Path>S1[T(uom)=kg].T</Path></Item>
+  <Item><Path>X.Y</Path></Item>
+</Items></Selection>
+)";
+
+std::string PathOf(FIIterator& it) {
+  std::string text(static_cast<std::size_t>(it.GetPathLength()) + 1, '\0');
+  it.GetPath(&text[0], static_cast<int>(text.size()));
+  text.resize(text.size() - 1);
+  return text;
+}
+
+std::string BackupOf(FICollection& c) {
+  FIAttribute out;
+  c.Backup(out);
+  return out.c_str();
+}
+
+class AllocationFailureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    model_ = FIHost::LoadModel(kModel, error);
+    ASSERT_TRUE(model_) << error;
+  }
+  void TearDown() override { model_.reset(); }
+
+  IteratorPtr At(const std::string& path) {
+    IteratorPtr it(CreateBaseFIIterator(model_->Root(), false));
+    EXPECT_TRUE(it && it->MoveTo(path)) << path;
+    return it;
+  }
+
+  // Runs attempt(n) for n = 1, 2, ... with the n-th allocation of the armed part failing, until
+  // a run makes fewer than n allocations; then again with every allocation from the n-th on
+  // failing. attempt arms the allocator around the call under test only (Armed below), checks
+  // its outcome and releases what it made. After each run nothing may be left: no allocation
+  // and no host object.
+  template <class Attempt>
+  void ForEachFailurePoint(Attempt attempt) {
+    // One run without failure first: anything made once per process (tables built on first
+    // use) is made here, so that it does not count as left behind.
+    failAt_ = 0;
+    attempt();
+    for (bool andAfter : {false, true}) {
+      andAfter_ = andAfter;
+      for (failAt_ = 1;; ++failAt_) {
+        SCOPED_TRACE("allocation " + std::to_string(failAt_) + (andAfter ? " and later" : "") +
+                     " fail");
+        const long heap = LiveAllocations();
+        const long host = FIHost::Model::LiveObjects();
+        injected_ = false;
+        attempt();
+        EXPECT_EQ(LiveAllocations(), heap) << "allocations left behind";
+        EXPECT_EQ(FIHost::Model::LiveObjects(), host) << "host objects left behind";
+        if (!injected_ || HasFailure()) break;
+      }
+      if (HasFailure()) return;
+    }
+    // The number of allocations the call made, for the log.
+    std::printf("  %zu failure points\n", failAt_ - 1);
+  }
+
+  // Runs call with the current failure point armed; an exception escaping it fails the test.
+  template <class Call>
+  auto Armed(const char* what, Call call) -> decltype(call()) {
+    decltype(call()) result{};
+    try {
+      if (failAt_ == 0) return call();
+      FailAt fail(failAt_, andAfter_);
+      result = call();
+      injected_ = fail.Injected();
+    } catch (const std::bad_alloc&) {
+      injected_ = true;
+      ADD_FAILURE() << "std::bad_alloc escaped " << what;
+    } catch (...) {
+      injected_ = true;
+      ADD_FAILURE() << "an exception escaped " << what;
+    }
+    return result;
+  }
+
+  FIHost::Model& Model() { return *model_; }
+  // Whether the current run fails every allocation from the chosen one on.
+  bool NoMemoryLeft() const { return andAfter_; }
+
+ private:
+  std::unique_ptr<FIHost::Model> model_;
+  std::size_t failAt_ = 0;
+  bool andAfter_ = false;
+  bool injected_ = false;
+};
+
+TEST_F(AllocationFailureTest, IteratorFactories) {
+  FI::Entry* root = Model().Root();
+  ForEachFailurePoint([&] {
+    IteratorPtr it(Armed("CreateBaseFIIterator", [&] { return CreateBaseFIIterator(root, false); }));
+    if (it) {
+      EXPECT_EQ(PathOf(*it), "R");
+    }
+  });
+
+  IteratorPtr source = At("S10.T");
+  source->SetVariable("v", "1");
+  ForEachFailurePoint([&] {
+    IteratorPtr copy(Armed("Clone", [&] { return source->Clone(); }));
+    if (copy) {
+      EXPECT_EQ(copy->Compare(source.get()), 0);
+      FIAttribute v;
+      EXPECT_TRUE(copy->GetVariable("v", v));
+    }
+  });
+  ForEachFailurePoint([&] {
+    IteratorPtr copy(Armed("CloneFIIterator", [&] { return CloneFIIterator(source.get()); }));
+    if (copy) {
+      EXPECT_EQ(PathOf(*copy), "R.S10.T");
+    }
+  });
+}
+
+TEST_F(AllocationFailureTest, MovesByPath) {
+  struct Case {
+    const char* path;
+    bool moves;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"S10.T", true, "R.S10.T"},
+      {"S1[T(uom)=kg]|[X].T", true, "R.S1(k).T"},
+      {"*#1.S1.T", true, "R.S10.S1(k).T"},
+      {"P.c2.x", false, "R"},
+      {"S1[", false, "R"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ForEachFailurePoint([&] {
+      IteratorPtr it(CreateBaseFIIterator(Model().Root(), false));
+      const std::string path = c.path;
+      const bool moved = Armed("MoveTo", [&] { return it->MoveTo(path); });
+      // Out of memory a move may fail, but then it has not moved.
+      if (moved || c.moves) {
+        EXPECT_EQ(PathOf(*it), moved ? c.where : "R");
+      }
+      if (!c.moves) {
+        EXPECT_FALSE(moved);
+      }
+    });
+  }
+}
+
+TEST_F(AllocationFailureTest, References) {
+  IteratorPtr it = At("S1.T");
+  ForEachFailurePoint([&] {
+    ReferencePtr reference(Armed("CreateReference", [&] { return it->CreateReference(); }));
+    if (reference) {
+      FIAttribute value;
+      EXPECT_STREQ(reference->GetAttribute(FIAttribute("value"), value).c_str(), "1T");
+    }
+  });
+  ReferencePtr reference(it->CreateReference());
+  ASSERT_TRUE(reference);
+  ForEachFailurePoint([&] {
+    ReferencePtr copy(Armed("FIReference::Clone", [&] { return reference->Clone(); }));
+    if (copy) {
+      EXPECT_EQ(copy->Compare(it.get()), 0);
+    }
+  });
+}
+
+TEST_F(AllocationFailureTest, CollectionFactories) {
+  ForEachFailurePoint([&] {
+    CollectionPtr c(Armed("CreateFICollection", [] { return CreateFICollection(); }));
+    if (c) {
+      EXPECT_EQ(c->GetCount(), 0);
+    }
+  });
+  IteratorPtr parent = At("P");
+  ForEachFailurePoint([&] {
+    CollectionPtr c(Armed("CreateFICollectionFromChildren",
+                          [&] { return CreateFICollectionFromChildren(parent.get()); }));
+    if (c) {
+      EXPECT_EQ(c->GetCount(), 3);
+    }
+  });
+}
+
+TEST_F(AllocationFailureTest, ModelDocuments) {
+  std::string expected;
+  {
+    std::string error;
+    expected = FIHost::LoadModel(kModel, error)->Save();
+  }
+  const std::string document = kModel;
+  ForEachFailurePoint([&] {
+    std::string error;
+    std::unique_ptr<FIHost::Model> model =
+        Armed("LoadModel", [&] { return FIHost::LoadModel(document, error); });
+    if (model) {
+      EXPECT_EQ(model->Save(), expected);
+    } else if (!NoMemoryLeft()) {
+      EXPECT_FALSE(error.empty());  // with no memory left at all, not even the message fits
+    }
+  });
+}
+
+TEST_F(AllocationFailureTest, BackupRestore) {
+  IteratorPtr anchor = At("");
+  std::string expected;
+  {
+    CollectionPtr c(CreateFICollection());
+    ASSERT_EQ(c->Restore(anchor.get(), kBackup), 0);
+    expected = BackupOf(*c);
+    ASSERT_EQ(c->GetCount(), 3);
+  }
+  CollectionPtr c(CreateFICollection());
+  ForEachFailurePoint([&] {
+    const int status = Armed("Restore", [&] { return c->Restore(anchor.get(), kBackup); });
+    if (status == SAX_OK) {
+      EXPECT_EQ(BackupOf(*c), expected);
+    } else {
+      EXPECT_EQ(status, SAX_NO_MEMORY);
+      EXPECT_EQ(c->GetCount(), 0);
+    }
+    c->Clear();
+  });
+}
+
+TEST_F(AllocationFailureTest, SelectionDocuments) {
+  IteratorPtr base = At("");
+  std::string expected;
+  {
+    CollectionPtr c(CreateFICollectionFromXelcf(base.get(), kSelection));
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->GetCount(), 3);  // al names S10.T again, X.Y nothing
+    expected = BackupOf(*c);
+  }
+  ForEachFailurePoint([&] {
+    CollectionPtr c(Armed("CreateFICollectionFromXelcf",
+                          [&] { return CreateFICollectionFromXelcf(base.get(), kSelection); }));
+    if (c) {
+      EXPECT_EQ(BackupOf(*c), expected);
+    }
+    EXPECT_EQ(PathOf(*base), "R");
+  });
+}
+
+}  // namespace
+}  // namespace alloctest
