@@ -34,4 +34,50 @@ TEST(PathHardening, TreesAreDeletedWithoutAllocating) {
   }
 }
 
+// The nesting depth of a parsed tree, following each step's first condition.
+int NestingDepth(const FIPathNode* node) {
+  int depth = 0;
+  while (!node->GetConditions().empty()) {
+    node = node->GetConditions().front().condition->GetPath();
+    ++depth;
+  }
+  return depth;
+}
+
+// A million levels are refused like one too many: parsing stops at the limit, keeping what it
+// built, without going deeper into the call stack.
+TEST(PathHardening, MillionLevelsOfNestingAreRefused) {
+  constexpr int kLevels = 1000000;
+  std::string path;
+  path.reserve(kLevels * 3 + 1);
+  for (int i = 0; i < kLevels; ++i) path += "a[";
+  path += "b";
+  path.append(kLevels, ']');
+  pathtest::Parsed parsed = pathtest::ParseText(path);
+  const std::string message = parsed.error.c_str();
+  EXPECT_EQ(message.rfind("Parse error, conditions nested too deep in: ", 0), 0u);
+  EXPECT_EQ(message.size(), std::string("Parse error, conditions nested too deep in: ").size() +
+                                path.size());
+  EXPECT_EQ(NestingDepth(parsed.Root()), fi::detail::kMaxConditionDepth);
+}
+
+// Ten megabytes in one name, in quotes, and as brackets only: one step, one step, refused.
+TEST(PathHardening, TenMegabyteExpressions) {
+  const std::size_t kSize = std::size_t{10} << 20;
+  const std::string name(kSize, 'n');
+  pathtest::Parsed plain = pathtest::ParseText(name);
+  EXPECT_TRUE(plain.error.IsNull());
+  EXPECT_EQ(plain.Root()->GetName().size(), kSize);
+  EXPECT_EQ(plain.Root()->GetNext(), nullptr);
+
+  pathtest::Parsed quoted = pathtest::ParseText("\"" + std::string(kSize, '.') + "\"(uom)");
+  EXPECT_TRUE(quoted.error.IsNull());
+  EXPECT_EQ(quoted.Root()->GetName().size(), kSize);
+  EXPECT_STREQ(quoted.Root()->GetArgument().c_str(), "uom");
+
+  pathtest::Parsed brackets = pathtest::ParseText(std::string(kSize, '['));
+  EXPECT_FALSE(brackets.error.IsNull());
+  EXPECT_EQ(NestingDepth(brackets.Root()), fi::detail::kMaxConditionDepth);
+}
+
 }  // namespace
