@@ -5,22 +5,9 @@
 #include <utility>
 
 #include "HostNode.h"
+#include "SameText.h"
 
 namespace FIHost::detail {
-
-namespace {
-
-// Equality of two names, compared in place: child names are short, and a library call per
-// child costs more than the comparison itself.
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 const std::string& ChildList::NameAt(std::uint32_t pos) const { return nodes_[pos]->NameLocked(); }
 
@@ -115,7 +102,7 @@ void ChildList::Reindex(std::size_t pos) {
 std::size_t ChildList::FindFirst(const std::string& name, std::size_t from) const {
   if (nodes_.size() <= kScanned) {
     for (std::size_t i = from; i < nodes_.size(); ++i) {
-      if (SameName(nodes_[i]->NameLocked(), name)) return i;
+      if (SameText(nodes_[i]->NameLocked(), name)) return i;
     }
     return npos;
   }
@@ -127,7 +114,7 @@ std::size_t ChildList::FindFirst(const std::string& name, std::size_t from) cons
 std::size_t ChildList::FindLast(const std::string& name) const {
   if (nodes_.size() <= kScanned) {
     for (std::size_t i = nodes_.size(); i-- > 0;) {
-      if (SameName(nodes_[i]->NameLocked(), name)) return i;
+      if (SameText(nodes_[i]->NameLocked(), name)) return i;
     }
     return npos;
   }

@@ -9,6 +9,7 @@
 #include "ChildCursor.h"
 #include "KeyCursor.h"
 #include "KeyEntry.h"
+#include "SameText.h"
 #include "StepText.h"
 
 namespace FIHost::detail {
@@ -51,9 +52,7 @@ NodeExtras& HostNode::MutableExtrasLocked() {
 
 const std::string* HostNode::FindAttributeLocked(std::string_view name) const {
   for (const NodeAttribute& attribute : attributes_) {
-    if (attribute.name.size() == name.size() && std::string_view(attribute.name) == name) {
-      return &attribute.value;
-    }
+    if (SameText(attribute.name, name)) return &attribute.value;
   }
   return nullptr;
 }
