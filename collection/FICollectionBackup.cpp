@@ -88,9 +88,13 @@ class BackupWriter {
       Open& top = open.back();
       if (top.next == top.element->children.end()) {
         // An element without selection whose children were all left out would read back as an
-        // empty element, that is, as selected: it is left out as well.
+        // empty element, that is, as selected: it is left out as well. A selected one is closed
+        // as an element without children, as it reads back.
         if (out_.size() == top.children && positions_.Of(*top.element) < 0) {
           out_.resize(top.start);
+        } else if (out_.size() == top.children) {
+          out_.resize(top.children - 2);  // drop ">\n"
+          out_ += "/>\n";
         } else {
           Indent(top.depth, out_);
           out_ += "</Pathnode>\n";

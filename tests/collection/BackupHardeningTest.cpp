@@ -56,6 +56,24 @@ TEST_F(BackupHardeningTest, ElementsLeftEmptyByVanishedNodesAreNotWritten) {
                 " </Pathnode>\n" + kEnd);
 }
 
+// A selected element whose children all vanished is written as an element without children,
+// the way it reads back, so that a backup of the restored collection is the same text.
+TEST_F(BackupHardeningTest, SelectedElementsLeftEmptyAreWrittenClosed) {
+  Load(R"(<Model name="R"><Node name="C"/></Model>)");
+  CollectionPtr restored = Empty();
+  ASSERT_EQ(RestoreInto(*restored, "<CollectionBackup><Pathnode id=\"R\"><Pathnode id=\"C\" "
+                                   "loc=\"1\"><Pathnode id=\"F\" loc=\"0\"/></Pathnode>"
+                                   "</Pathnode></CollectionBackup>"),
+            0);
+  const std::string written = BackupOf(*restored);
+  EXPECT_EQ(written, std::string(kHeader) +
+                         " <Pathnode id=\"R\">\n  <Pathnode id=\"C\" loc=\"1\"/>\n </Pathnode>\n" +
+                         kEnd);
+  CollectionPtr again = Empty();
+  ASSERT_EQ(RestoreInto(*again, written), 0);
+  EXPECT_EQ(Selection(*again), "R.C");
+}
+
 // The same for an element read with loc -1 and nothing inside: not selected, so not written.
 TEST_F(BackupHardeningTest, UnselectedLeavesAreNotWritten) {
   Load(R"(<Model name="R"><Node name="E"><Node name="C"/><Node name="F"/></Node></Model>)");
