@@ -12,13 +12,14 @@
 #include "FICollection.h"
 #include "FIHost.h"
 #include "FIIterator.h"
+#include "support/Holders.h"
+#include "support/ModelFixture.h"
+#include "support/Texts.h"
 
 namespace colltest {
 
-struct IteratorDeleter {
-  void operator()(FIIterator* it) const { DeleteFIIterator(it); }
-};
-using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
+using testsupport::IteratorPtr;
+using testsupport::PathOf;
 
 struct CollectionReleaser {
   void operator()(FICollection* c) const {
@@ -33,13 +34,6 @@ struct CollectionIteratorDeleter {
   }
 };
 using CollectionIteratorPtr = std::unique_ptr<FICollectionIterator, CollectionIteratorDeleter>;
-
-inline std::string PathOf(FIIterator& it) {
-  std::string text(static_cast<std::size_t>(it.GetPathLength()) + 1, '\0');
-  it.GetPath(&text[0], static_cast<int>(text.size()));
-  text.resize(text.size() - 1);
-  return text;
-}
 
 /// The path text of the element a collection iterator stands on, "<none>" without a node.
 inline std::string PathAt(FICollectionIterator& at) {
@@ -64,29 +58,11 @@ inline std::string BackupOf(FICollection& c) {
   return out.c_str();
 }
 
-/// A test on one model: Load() it and make iterators with At(); at the end every host object
-/// the test made must be gone, so a leaked element (it holds its node) fails the test.
-class CollectionTest : public ::testing::Test {
+/// A test on one model (see ModelFixture): Load() it and make iterators with At(); a leaked
+/// element (it holds its node) fails the test.
+class CollectionTest : public testsupport::ModelFixture {
  protected:
-  void SetUp() override { baseline_ = FIHost::Model::LiveObjects(); }
-  void TearDown() override {
-    model_.reset();
-    EXPECT_EQ(FIHost::Model::LiveObjects(), baseline_) << "host objects outlive the test";
-  }
-
-  void Load(const std::string& xml) {
-    std::string error;
-    model_ = FIHost::LoadModel(xml, error);
-    ASSERT_TRUE(model_) << error;
-  }
-  FIHost::Model& Model() { return *model_; }
-
-  /// An iterator on the model's root moved by path ("" stays on the root); the path must match.
-  IteratorPtr At(const std::string& path) {
-    IteratorPtr it(CreateBaseFIIterator(model_->Root(), false));
-    EXPECT_TRUE(it->MoveTo(path)) << path;
-    return it;
-  }
+  FIHost::Model& Model() { return Host(); }
 
   static CollectionPtr Empty() { return CollectionPtr(CreateFICollection()); }
 
@@ -100,10 +76,6 @@ class CollectionTest : public ::testing::Test {
     }
     return c;
   }
-
- private:
-  long baseline_ = 0;
-  std::unique_ptr<FIHost::Model> model_;
 };
 
 }  // namespace colltest

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FIHost.h"
+#include "support/ModelFixture.h"
 
 namespace {
 
@@ -56,21 +57,19 @@ void ExpectOrdered(const FICollectionElement& element) {
   }
 }
 
-class ElementTest : public ::testing::Test {
+class ElementTest : public testsupport::ModelFixture {
  protected:
   void SetUp() override {
-    baseline_ = FIHost::Model::LiveObjects();
-    std::string error;
-    model_ = FIHost::LoadModel(kModel, error);
-    ASSERT_TRUE(model_) << error;
+    ModelFixture::SetUp();
+    Load(kModel);
+    if (HasFatalFailure()) return;
     root_ = std::make_unique<FICollectionElement>(nullptr, nullptr,
                                                   FI::EntryPtr::Retain(model_->Root()));
     root_->name = "Top";
   }
   void TearDown() override {
-    root_.reset();
-    model_.reset();
-    EXPECT_EQ(FIHost::Model::LiveObjects(), baseline_) << "host objects outlive the test";
+    root_.reset();  // its elements hold nodes of the model
+    ModelFixture::TearDown();
   }
 
   FI::EntryPtr Node(const char* path) {
@@ -97,8 +96,6 @@ class ElementTest : public ::testing::Test {
     return element.release();
   }
 
-  long baseline_ = 0;
-  std::unique_ptr<FIHost::Model> model_;
   std::unique_ptr<FICollectionElement> root_;
 };
 

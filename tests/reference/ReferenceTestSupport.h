@@ -12,13 +12,13 @@
 #include "FIIterator.h"
 #include "FIReference.h"
 #include "reference/FIReferenceBase.h"
+#include "support/ModelFixture.h"
+#include "support/Texts.h"
 
 namespace reftest {
 
-struct IteratorDeleter {
-  void operator()(FIIterator* it) const { DeleteFIIterator(it); }
-};
-using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
+using testsupport::IteratorPtr;
+using testsupport::PathOf;
 
 struct ReferenceDeleter {
   void operator()(FIReference* ref) const { DeleteFIReference(ref); }
@@ -86,42 +86,18 @@ inline std::string Text(const FIAttribute& value) {
   return value.IsNull() ? "<null>" : value.c_str();
 }
 
-inline std::string PathOf(FIReference& ref) {
-  std::string text(static_cast<std::size_t>(ref.GetPathLength()) + 1, '\0');
-  ref.GetPath(&text[0], static_cast<int>(text.size()));
-  text.resize(text.size() - 1);
-  return text;
-}
-
 /// What a node request reading "value" answers: the value, or the failure text.
 inline std::string ValueOf(FIReference& ref) {
   FIAttribute out;
   return Text(ref.NodeRequestB(FIAttribute("value"), out));
 }
 
-/// A test on one model: at the end every host object the test made must be gone.
-class ReferenceTest : public ::testing::Test {
+/// A test on the plant model (see ModelFixture), loaded afresh for each test.
+class ReferenceTest : public testsupport::ModelFixture {
  protected:
   void SetUp() override {
-    baseline_ = FIHost::Model::LiveObjects();
+    ModelFixture::SetUp();
     Load(kPlant);
-  }
-  void TearDown() override {
-    model_.reset();
-    EXPECT_EQ(FIHost::Model::LiveObjects(), baseline_) << "host objects outlive the test";
-  }
-
-  void Load(const std::string& xml) {
-    std::string error;
-    model_ = FIHost::LoadModel(xml, error);
-    ASSERT_TRUE(model_) << error;
-  }
-
-  /// An iterator on the root moved along path (which must succeed).
-  IteratorPtr At(const std::string& path) {
-    IteratorPtr it(CreateBaseFIIterator(model_->Root(), false));
-    EXPECT_TRUE(it->MoveTo(path)) << path;
-    return it;
   }
 
   /// A reference on the node at path.
@@ -151,11 +127,6 @@ class ReferenceTest : public ::testing::Test {
       if (above.empty()) break;
     }
   }
-
-  FIHost::Model& Host() { return *model_; }
-
-  long baseline_ = 0;
-  std::unique_ptr<FIHost::Model> model_;
 };
 
 }  // namespace reftest
