@@ -4,12 +4,14 @@
 
 #include <string>
 
-#include "AllocationCounter.h"
 #include "IteratorTestSupport.h"
 #include "path/FIPathNode.h"
+#include "support/AllocationCounter.h"
 
 namespace itertest {
 namespace {
+
+using testsupport::AllocationWatch;
 
 class AllocationTest : public ModelTest {
  protected:

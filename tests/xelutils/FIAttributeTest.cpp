@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "XelUtils.h"
-#include "xelutils/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST(FIAttributeTest, CopyAndCompareOfNumbersAndTextsDoNotAllocate) {
   const FIAttribute text2(long2);
   (void)number.c_str();  // a filled text-form buffer must not make copies allocate
 
-  xeltest::AllocationWatch watch;
+  testsupport::AllocationWatch watch;
   FIAttribute copy(number);
   FIAttribute other;
   other = integer;
@@ -161,7 +161,7 @@ TEST(FIAttributeTest, CopyAndCompareOfNumbersAndTextsDoNotAllocate) {
   EXPECT_TRUE(copy.IsNull());
 
   // The watch does see allocations the library makes: a long text is copied onto the heap.
-  xeltest::AllocationWatch control;
+  testsupport::AllocationWatch control;
   const FIAttribute longCopy(text1);
   EXPECT_GE(control.Made(), 1u);
 }

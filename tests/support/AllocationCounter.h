@@ -1,9 +1,11 @@
-// Counts calls of the global operator new made by this test binary and the libraries it loads.
+// Counts calls of the global operator new made by a test binary and the libraries it loads. The
+// counting operators live in AllocationCounter.cpp, which a binary links at most once and never
+// beside another replacement of operator new.
 #pragma once
 
 #include <cstddef>
 
-namespace xeltest {
+namespace testsupport {
 
 /// Allocations made through operator new since the program started (all threads).
 std::size_t AllocationCount();
@@ -18,4 +20,4 @@ class AllocationWatch {
   std::size_t start_;
 };
 
-}  // namespace xeltest
+}  // namespace testsupport

@@ -1,5 +1,5 @@
 // Replaces the global operator new/delete with counting versions over malloc/free.
-#include "xelutils/AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -15,27 +15,27 @@ void* CountedAllocate(std::size_t size) {
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
-}  // namespace
 
-namespace xeltest {
-std::size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
-}  // namespace xeltest
-
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+void* CountedAllocateNoThrow(std::size_t size) noexcept {
   try {
     return CountedAllocate(size);
   } catch (...) {
     return nullptr;
   }
 }
+}  // namespace
+
+namespace testsupport {
+std::size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+}  // namespace testsupport
+
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return CountedAllocateNoThrow(size);
+}
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return CountedAllocate(size);
-  } catch (...) {
-    return nullptr;
-  }
+  return CountedAllocateNoThrow(size);
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
