@@ -5,24 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "FIFoundation.h"
+#include "support/DebugCapture.h"
 
 namespace {
 
-// Collects every piece of debug text written while it is alive.
-class DebugCapture {
- public:
-  DebugCapture() { previous_ = FI::SetDebugSink(&Collect, this, &previousContext_); }
-  ~DebugCapture() { FI::SetDebugSink(previous_, previousContext_, nullptr); }
-  const std::vector<std::string>& Lines() const { return lines_; }
-
- private:
-  static void Collect(const char* text, void* context) {
-    static_cast<DebugCapture*>(context)->lines_.emplace_back(text);
-  }
-  FI::DebugSink previous_ = nullptr;
-  void* previousContext_ = nullptr;
-  std::vector<std::string> lines_;
-};
+using testsupport::DebugCapture;
 
 TEST(IterPrint, WritesFiveZeroLinesInOrder) {
   DebugCapture capture;

@@ -1,21 +1,16 @@
 // Helpers shared by the path tests: parsing a text, describing a tree, capturing debug output.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "FIPath.h"
 #include "path/FIPathNode.h"
-#include "xel/XelDebug.h"
+#include "support/DebugCapture.h"
+#include "support/Holders.h"
 
 namespace pathtest {
 
-/// Releases a tree through the exported deleter.
-struct PathDeleter {
-  void operator()(FIPath* path) const { DeleteFIPath(path); }
-};
-using PathPtr = std::unique_ptr<FIPath, PathDeleter>;
+using testsupport::PathPtr;
 
 /// A parsed text: the tree (never null) and the error attribute after the parse.
 struct Parsed {
@@ -81,22 +76,6 @@ inline std::string Describe(const FIPathNode* node) {
   return out;
 }
 
-/// Collects every piece of debug text written while it is alive.
-class DebugCapture {
- public:
-  DebugCapture() { previous_ = FI::SetDebugSink(&Collect, this, &previousContext_); }
-  ~DebugCapture() { FI::SetDebugSink(previous_, previousContext_, nullptr); }
-  DebugCapture(const DebugCapture&) = delete;
-  DebugCapture& operator=(const DebugCapture&) = delete;
-  const std::vector<std::string>& Lines() const { return lines_; }
-
- private:
-  static void Collect(const char* text, void* context) {
-    static_cast<DebugCapture*>(context)->lines_.emplace_back(text);
-  }
-  FI::DebugSink previous_ = nullptr;
-  void* previousContext_ = nullptr;
-  std::vector<std::string> lines_;
-};
+using testsupport::DebugCapture;
 
 }  // namespace pathtest

@@ -8,24 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "XelUtils.h"
+#include "support/DebugCapture.h"
 
 namespace {
 
-// Collects every piece of debug text written while it is installed.
-class DebugCapture {
- public:
-  DebugCapture() { previous_ = FI::SetDebugSink(&Collect, this, &previousContext_); }
-  ~DebugCapture() { FI::SetDebugSink(previous_, previousContext_, nullptr); }
-  const std::vector<std::string>& Pieces() const { return pieces_; }
-
- private:
-  static void Collect(const char* text, void* context) {
-    static_cast<DebugCapture*>(context)->pieces_.emplace_back(text);
-  }
-  FI::DebugSink previous_ = nullptr;
-  void* previousContext_ = nullptr;
-  std::vector<std::string> pieces_;
-};
+using testsupport::DebugCapture;
 
 TEST(DebugSinkTest, CaptureNestsAndRestores) {
   {
@@ -35,10 +22,10 @@ TEST(DebugSinkTest, CaptureNestsAndRestores) {
       DebugCapture inner;
       FI::OutputDebugText("two\n");
       FI::OutputDebugText(nullptr);
-      EXPECT_EQ(inner.Pieces(), std::vector<std::string>{"two\n"});
+      EXPECT_EQ(inner.Lines(), std::vector<std::string>{"two\n"});
     }
     FI::OutputDebugText("three\n");
-    EXPECT_EQ(outer.Pieces(), (std::vector<std::string>{"one\n", "three\n"}));
+    EXPECT_EQ(outer.Lines(), (std::vector<std::string>{"one\n", "three\n"}));
   }
   // Back to the default: standard error.
   void* context = reinterpret_cast<void*>(1);
