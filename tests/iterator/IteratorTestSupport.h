@@ -36,6 +36,12 @@ inline std::string AttributeOf(FIIterator& it, const char* name) {
   return value.IsNull() ? "<null>" : value.c_str();
 }
 
+/// The value of an iterator's variable, "<unset>" when no level defines it.
+inline std::string VariableOf(FIIterator& it, const char* name) {
+  FIAttribute value;
+  return it.GetVariable(name, value) ? value.c_str() : "<unset>";
+}
+
 /// A test on one model (see ModelFixture): Load() it, make iterators with Fresh() or At().
 using ModelTest = testsupport::ModelFixture;
 

@@ -15,11 +15,6 @@ class VariablesTest : public ModelTest {
     ModelTest::SetUp();
     Load(kSmallModel);
   }
-
-  static std::string VariableOf(FIIterator& it, const char* name) {
-    FIAttribute value;
-    return it.GetVariable(name, value) ? value.c_str() : "<unset>";
-  }
 };
 
 TEST_F(VariablesTest, LevelsAndLookup) {
