@@ -45,6 +45,14 @@ class ShellPart {
   virtual const char* Busy() { return nullptr; }
 };
 
+/// A command's run that works on one of the shell's parts; the shell keeps the part for as long
+/// as its commands.
+template <class Part>
+std::function<bool(Shell&, const ShellLine&)> WithPart(
+    Part* part, bool (*run)(Shell&, Part&, const ShellLine&)) {
+  return [part, run](Shell& shell, const ShellLine& line) { return run(shell, *part, line); };
+}
+
 /// Where a path leads: the new position (null when the path failed), the argument of its last
 /// step, and how many levels of the old position (counted from the root) it kept, so that the
 /// variables of the deeper levels are known to be gone.

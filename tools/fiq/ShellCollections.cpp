@@ -8,12 +8,6 @@
 namespace fiq {
 namespace {
 
-using Run = std::function<bool(Shell&, SelectionBook&, const ShellLine&)>;
-
-std::function<bool(Shell&, const ShellLine&)> WithBook(SelectionBook* book, Run run) {
-  return [book, run](Shell& shell, const ShellLine& line) { return run(shell, *book, line); };
-}
-
 struct CollectionIteratorDeleter {
   void operator()(FICollectionIterator* iterator) const { iterator->Delete(); }
 };
@@ -175,20 +169,20 @@ void AddCollectionCommands(Shell& shell) {
   shell.AddCommand({"select", "[PATH]", "add this node, or every match of PATH, to the selection",
                     "  The selection is a collection: it keeps its nodes by name, same-name\n"
                     "  position and key, and looks them up again after the model changed.\n",
-                    WithBook(book, Select)});
+                    WithPart(book, Select)});
   shell.AddCommand({"unselect", "[PATH]", "take this node or PATH's matches out of it", "",
-                    WithBook(book, Unselect)});
+                    WithPart(book, Unselect)});
   shell.AddCommand({"selection", "[clear]", "list the selection in order, or empty it", "",
-                    WithBook(book, Selection)});
+                    WithPart(book, Selection)});
   shell.AddCommand({"backup", "FILE", "save the selection as backup text in FILE", "",
-                    WithBook(book, Backup)});
+                    WithPart(book, Backup)});
   shell.AddCommand({"restore", "FILE", "replace the selection with FILE's backup", "",
-                    WithBook(book, Restore)});
+                    WithPart(book, Restore)});
   shell.AddCommand({"load-selection", "FILE",
                     "replace the selection with a selection document's",
                     "  The document's paths (<Selection><Items><Item><Path>) are evaluated\n"
                     "  from the current node.\n",
-                    WithBook(book, LoadSelection)});
+                    WithPart(book, LoadSelection)});
 }
 
 }  // namespace fiq

@@ -7,12 +7,6 @@
 namespace fiq {
 namespace {
 
-using Run = std::function<bool(Shell&, ReferenceBook&, const ShellLine&)>;
-
-std::function<bool(Shell&, const ShellLine&)> WithBook(ReferenceBook* book, Run run) {
-  return [book, run](Shell& shell, const ShellLine& line) { return run(shell, *book, line); };
-}
-
 std::string ReferencePath(FIReference& reference) {
   IteratorPtr at(reference.CreateIterator());
   return at ? PathOf(*at) : std::string();
@@ -104,14 +98,14 @@ void AddReferenceCommands(Shell& shell) {
                     "  The reference listens for its node's deletion, for changes of the node\n"
                     "  or its ancestors (which make it look its node up again by path at its\n"
                     "  next use) and for data changes; each prints a line as it arrives.\n",
-                    WithBook(book, Ref)});
+                    WithPart(book, Ref)});
   shell.AddCommand({"refs", "", "list the references: state and last path", "",
-                    WithBook(book, Refs)});
+                    WithPart(book, Refs)});
   shell.AddCommand({"deref", "NAME [ATTRIBUTE]", "read the node through a reference",
                     "  A stale reference looks its node up again first; when the node is not\n"
                     "  found the reference is deleted for good.\n",
-                    WithBook(book, Deref)});
-  shell.AddCommand({"unref", "NAME", "release a reference", "", WithBook(book, Unref)});
+                    WithPart(book, Deref)});
+  shell.AddCommand({"unref", "NAME", "release a reference", "", WithPart(book, Unref)});
 }
 
 }  // namespace fiq
