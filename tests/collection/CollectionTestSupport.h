@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,22 +17,10 @@
 
 namespace colltest {
 
+using testsupport::CollectionIteratorPtr;
+using testsupport::CollectionPtr;
 using testsupport::IteratorPtr;
 using testsupport::PathOf;
-
-struct CollectionReleaser {
-  void operator()(FICollection* c) const {
-    if (c != nullptr) c->Release();
-  }
-};
-using CollectionPtr = std::unique_ptr<FICollection, CollectionReleaser>;
-
-struct CollectionIteratorDeleter {
-  void operator()(FICollectionIterator* it) const {
-    if (it != nullptr) it->Delete();
-  }
-};
-using CollectionIteratorPtr = std::unique_ptr<FICollectionIterator, CollectionIteratorDeleter>;
 
 /// The path text of the element a collection iterator stands on, "<none>" without a node.
 inline std::string PathAt(FICollectionIterator& at) {

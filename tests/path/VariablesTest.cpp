@@ -1,18 +1,15 @@
 // GetStepName and GetCount: step names and counts read from an iterator's variables.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "FIIterator.h"
 #include "PathTestSupport.h"
+#include "support/Holders.h"
 
 namespace {
 
-struct IteratorDeleter {
-  void operator()(FIIterator* iterator) const { DeleteFIIterator(iterator); }
-};
-using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
+using testsupport::IteratorPtr;
 
 // An iterator on no node still keeps variables at its current level, which is all these
 // lookups need.

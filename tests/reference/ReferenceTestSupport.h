@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "FIIterator.h"
 #include "FIReference.h"
 #include "reference/FIReferenceBase.h"
+#include "support/Holders.h"
 #include "support/ModelFixture.h"
 #include "support/Texts.h"
 
@@ -19,11 +19,7 @@ namespace reftest {
 
 using testsupport::IteratorPtr;
 using testsupport::PathOf;
-
-struct ReferenceDeleter {
-  void operator()(FIReference* ref) const { DeleteFIReference(ref); }
-};
-using ReferencePtr = std::unique_ptr<FIReference, ReferenceDeleter>;
+using testsupport::ReferencePtr;
 
 /// The model most tests use. Two same-named units (told apart by position), two keyed streams.
 constexpr const char* kPlant = R"(<Model name="R">

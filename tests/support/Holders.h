@@ -1,10 +1,13 @@
-// Owning holders for the iterators and parse trees the tests make through the exported API.
+// Owning holders for the iterators, parse trees, references and collections the tests make through
+// the exported API.
 #pragma once
 
 #include <memory>
 
+#include "FICollection.h"
 #include "FIIterator.h"
 #include "FIPath.h"
+#include "FIReference.h"
 
 namespace testsupport {
 
@@ -19,5 +22,27 @@ struct PathDeleter {
   void operator()(FIPath* path) const { DeleteFIPath(path); }
 };
 using PathPtr = std::unique_ptr<FIPath, PathDeleter>;
+
+/// Releases a reference through the exported deleter.
+struct ReferenceDeleter {
+  void operator()(FIReference* ref) const { DeleteFIReference(ref); }
+};
+using ReferencePtr = std::unique_ptr<FIReference, ReferenceDeleter>;
+
+/// Gives back the holder's reference on a collection.
+struct CollectionReleaser {
+  void operator()(FICollection* c) const {
+    if (c != nullptr) c->Release();
+  }
+};
+using CollectionPtr = std::unique_ptr<FICollection, CollectionReleaser>;
+
+/// Deletes a collection iterator.
+struct CollectionIteratorDeleter {
+  void operator()(FICollectionIterator* it) const {
+    if (it != nullptr) it->Delete();
+  }
+};
+using CollectionIteratorPtr = std::unique_ptr<FICollectionIterator, CollectionIteratorDeleter>;
 
 }  // namespace testsupport
