@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FI.h"
@@ -109,7 +110,12 @@ class Shell {
   void AddCommand(ShellCommand command);
   const std::vector<ShellCommand>& Commands() const { return commands_; }
   const ShellCommand* FindCommand(const std::string& name) const;
-  void AddPart(std::unique_ptr<ShellPart> part) { parts_.push_back(std::move(part)); }
+  /// Makes a part that the shell keeps until it ends; the part returned is borrowed.
+  template <class Part, class... Args>
+  Part* MakePart(Args&&... args) {
+    parts_.push_back(std::make_unique<Part>(std::forward<Args>(args)...));
+    return static_cast<Part*>(parts_.back().get());
+  }
   /// Ends the loop after the current command.
   void Quit() { quit_ = true; }
 

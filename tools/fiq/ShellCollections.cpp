@@ -163,9 +163,7 @@ bool LoadSelection(Shell& shell, SelectionBook& book, const ShellLine& line) {
 }  // namespace
 
 void AddCollectionCommands(Shell& shell) {
-  auto owned = std::make_unique<SelectionBook>(shell.Io());
-  SelectionBook* book = owned.get();
-  shell.AddPart(std::move(owned));
+  SelectionBook* book = shell.MakePart<SelectionBook>(shell.Io());
   shell.AddCommand({"select", "[PATH]", "add this node, or every match of PATH, to the selection",
                     "  The selection is a collection: it keeps its nodes by name, same-name\n"
                     "  position and key, and looks them up again after the model changed.\n",

@@ -91,9 +91,7 @@ bool Unref(Shell& shell, ReferenceBook& book, const ShellLine& line) {
 }  // namespace
 
 void AddReferenceCommands(Shell& shell) {
-  auto owned = std::make_unique<ReferenceBook>(shell.Io());
-  ReferenceBook* book = owned.get();
-  shell.AddPart(std::move(owned));
+  ReferenceBook* book = shell.MakePart<ReferenceBook>(shell.Io());
   shell.AddCommand({"ref", "NAME [PATH]", "hold a reference on this node (or PATH's)",
                     "  The reference listens for its node's deletion, for changes of the node\n"
                     "  or its ancestors (which make it look its node up again by path at its\n"

@@ -234,10 +234,8 @@ bool Filter(Shell& shell, SolverSession& session, const ShellLine& line) {
 }  // namespace
 
 void AddSolverCommands(Shell& shell) {
-  auto owned = std::make_unique<SolverSession>(shell.Model().Root(), shell.Io(),
-                                               isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
-  SolverSession* session = owned.get();
-  shell.AddPart(std::move(owned));
+  SolverSession* session = shell.MakePart<SolverSession>(
+      shell.Model().Root(), shell.Io(), isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
   shell.AddCommand({"check", "", "run the solver's can-solve check (unfiltered)", "",
                     WithSolver(session, Check)});
   shell.AddCommand({"solve", "", "solve now and print the messages that pass", "",
