@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string saved = model->Save();
       std::unique_ptr<FIHost::Model> again = FIHost::LoadModel(saved, error);
       FUZZ_CHECK_MSG(again != nullptr, "saved document does not load: %s\n%s", error.c_str(),
-                 saved.c_str());
+                     saved.c_str());
       FUZZ_CHECK_MSG(again->Save() == saved, "saved document changed after loading:\n%s\n%s",
-                 saved.c_str(), again->Save().c_str());
+                     saved.c_str(), again->Save().c_str());
     }
   }
   FUZZ_CHECK_MSG(FIHost::Model::LiveObjects() == live, "host objects outlive the model");

@@ -57,7 +57,7 @@ void CheckedMove(FIIterator& it, const std::string& line, bool byTree) {
   const std::string pathAfter = PathOf(it);
   if (!moved) {
     FUZZ_CHECK_MSG(pathAfter == pathBefore, "failed move %s: %s -> %s", line.c_str(),
-               pathBefore.c_str(), pathAfter.c_str());
+                   pathBefore.c_str(), pathAfter.c_str());
     FUZZ_CHECK_MSG(it.Depth() == depthBefore, "failed move %s changed the depth", line.c_str());
     FUZZ_CHECK_MSG(it.Compare(before.get()) == 0, "failed move %s moved", line.c_str());
     FUZZ_CHECK_MSG(FramesOf(it) == framesBefore, "failed move %s changed variables", line.c_str());
@@ -65,8 +65,8 @@ void CheckedMove(FIIterator& it, const std::string& line, bool byTree) {
     FUZZ_CHECK(it.Depth() >= depthBefore);
     FUZZ_CHECK(it.Compare(before.get()) >= 0);
     FUZZ_CHECK_MSG(pathAfter.compare(0, pathBefore.size(), pathBefore) == 0,
-               "move %s left the way down: %s -> %s", line.c_str(), pathBefore.c_str(),
-               pathAfter.c_str());
+                   "move %s left the way down: %s -> %s", line.c_str(), pathBefore.c_str(),
+                   pathAfter.c_str());
   }
 }
 
@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const char* restOut = nullptr;
         IteratorPtr resolved(it->ResolveAlias(rest.c_str(), &restOut));
         if (resolved) {
-          FUZZ_CHECK(restOut == nullptr ||
-                     (restOut >= rest.c_str() && restOut <= rest.c_str() + std::strlen(rest.c_str())));
+          FUZZ_CHECK(restOut == nullptr || (restOut >= rest.c_str() &&
+                                            restOut <= rest.c_str() + std::strlen(rest.c_str())));
         }
       } else if (first == '=') {
         CheckedMove(*it, rest, true);

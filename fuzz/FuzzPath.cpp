@@ -201,6 +201,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PathPtr againTree(again.CreatePath(againError));
   FUZZ_CHECK_MSG(againError.IsNull(), "re-printed path does not parse: %s", againError.c_str());
   FUZZ_CHECK_MSG(SameChain(root, static_cast<FIPathNode*>(againTree.get())),
-             "tree changed after re-printing as %s", printed.c_str());
+                 "tree changed after re-printing as %s", printed.c_str());
   return 0;
 }

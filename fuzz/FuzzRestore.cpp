@@ -2,9 +2,9 @@
 // the reader's status (malformed text leaves the collection empty); a restored collection's
 // backup restores, into a new collection and into the same one, to a collection with the same
 // backup. At the end no host object may outlive the collections.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,8 +47,8 @@ std::string WithRankedPositions(const std::string& text) {
   std::size_t index = 0;
   for (std::size_t at = text.find(kLoc); at != std::string::npos; at = text.find(kLoc, at + 1)) {
     const std::size_t valueEnd = text.find('"', at + kLoc.size());
-    const long rank = std::lower_bound(sorted.begin(), sorted.end(), positions[index++]) -
-                      sorted.begin();
+    const long rank =
+        std::lower_bound(sorted.begin(), sorted.end(), positions[index++]) - sorted.begin();
     out += text.substr(from, at + kLoc.size() - from) + std::to_string(rank);
     from = valueEnd;
   }

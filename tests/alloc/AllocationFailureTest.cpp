@@ -79,6 +79,13 @@ std::string BackupOf(FICollection& c) {
 class AllocationFailureTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Under a tool that puts its own operator new in place (valgrind does) nothing can be made
+    // to fail here.
+    const long before = LiveAllocations();
+    void* probe = ::operator new(1);
+    const bool own = LiveAllocations() != before;
+    ::operator delete(probe);
+    if (!own) GTEST_SKIP() << "operator new is not this test's own";
     std::string error;
     model_ = FIHost::LoadModel(kModel, error);
     ASSERT_TRUE(model_) << error;
@@ -154,7 +161,8 @@ class AllocationFailureTest : public ::testing::Test {
 TEST_F(AllocationFailureTest, IteratorFactories) {
   FI::Entry* root = Model().Root();
   ForEachFailurePoint([&] {
-    IteratorPtr it(Armed("CreateBaseFIIterator", [&] { return CreateBaseFIIterator(root, false); }));
+    IteratorPtr it(
+        Armed("CreateBaseFIIterator", [&] { return CreateBaseFIIterator(root, false); }));
     if (it) {
       EXPECT_EQ(PathOf(*it), "R");
     }

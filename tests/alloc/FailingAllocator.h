@@ -9,9 +9,10 @@ namespace alloctest {
 /// Allocations made through operator new and not yet deleted (all threads).
 long LiveAllocations();
 
-/// While alive, the n-th allocation made through operator new (counting from 1) fails, and with
-/// andAfter every later one too, as when memory has run out for good: it throws std::bad_alloc,
-/// or gives null for the nothrow forms. Only one may be alive at a time.
+/// While alive, the n-th allocation made through the throwing forms of operator new (counting
+/// from 1) throws std::bad_alloc, and with andAfter every later one too, as when memory has run
+/// out for good. The nothrow forms never fail: their callers answer null in their own ways.
+/// Only one may be alive at a time.
 class FailAt {
  public:
   explicit FailAt(std::size_t n, bool andAfter = false);

@@ -53,7 +53,8 @@ TEST_F(BackupHardeningTest, ElementsLeftEmptyByVanishedNodesAreNotWritten) {
             std::string(kHeader) +
                 " <Pathnode id=\"R\">\n  <Pathnode id=\"P\">\n   <Pathnode id=\"y\">\n"
                 "    <Pathnode id=\"q\" loc=\"0\"/>\n   </Pathnode>\n  </Pathnode>\n"
-                " </Pathnode>\n" + kEnd);
+                " </Pathnode>\n" +
+                kEnd);
 }
 
 // A selected element whose children all vanished is written as an element without children,
@@ -61,9 +62,10 @@ TEST_F(BackupHardeningTest, ElementsLeftEmptyByVanishedNodesAreNotWritten) {
 TEST_F(BackupHardeningTest, SelectedElementsLeftEmptyAreWrittenClosed) {
   Load(R"(<Model name="R"><Node name="C"/></Model>)");
   CollectionPtr restored = Empty();
-  ASSERT_EQ(RestoreInto(*restored, "<CollectionBackup><Pathnode id=\"R\"><Pathnode id=\"C\" "
-                                   "loc=\"1\"><Pathnode id=\"F\" loc=\"0\"/></Pathnode>"
-                                   "</Pathnode></CollectionBackup>"),
+  ASSERT_EQ(RestoreInto(*restored,
+                        "<CollectionBackup><Pathnode id=\"R\"><Pathnode id=\"C\" "
+                        "loc=\"1\"><Pathnode id=\"F\" loc=\"0\"/></Pathnode>"
+                        "</Pathnode></CollectionBackup>"),
             0);
   const std::string written = BackupOf(*restored);
   EXPECT_EQ(written, std::string(kHeader) +
@@ -78,9 +80,10 @@ TEST_F(BackupHardeningTest, SelectedElementsLeftEmptyAreWrittenClosed) {
 TEST_F(BackupHardeningTest, UnselectedLeavesAreNotWritten) {
   Load(R"(<Model name="R"><Node name="E"><Node name="C"/><Node name="F"/></Node></Model>)");
   CollectionPtr restored = Empty();
-  ASSERT_EQ(RestoreInto(*restored, "<CollectionBackup><Pathnode id=\"R\"><Pathnode id=\"E\">"
-                                   "<Pathnode id=\"C\" loc=\"0\"/><Pathnode id=\"F\" loc=\"-1\"/>"
-                                   "</Pathnode></Pathnode></CollectionBackup>"),
+  ASSERT_EQ(RestoreInto(*restored,
+                        "<CollectionBackup><Pathnode id=\"R\"><Pathnode id=\"E\">"
+                        "<Pathnode id=\"C\" loc=\"0\"/><Pathnode id=\"F\" loc=\"-1\"/>"
+                        "</Pathnode></Pathnode></CollectionBackup>"),
             0);
   EXPECT_EQ(Selection(*restored), "R.E.C");
   const std::string written = BackupOf(*restored);
@@ -120,18 +123,16 @@ TEST_F(BackupHardeningTest, NestingAtAndPastTheLimit) {
     SCOPED_TRACE(depth);
     const bool readable = depth <= kMax;
     // CollectionBackup, then Pathnode elements.
-    const std::string backup =
-        Nest("<CollectionBackup>", "<Pathnode id=\"R\">", "</Pathnode>", depth - 1,
-             "</CollectionBackup>");
+    const std::string backup = Nest("<CollectionBackup>", "<Pathnode id=\"R\">", "</Pathnode>",
+                                    depth - 1, "</CollectionBackup>");
     CollectionPtr c = Of({});
     EXPECT_EQ(RestoreInto(*c, backup), readable ? 0 : SAX_TOO_DEEP);
     // Only the top element is found again (the model has nothing below its root); none of
     // the nested ones is selected.
     EXPECT_EQ(c->GetCount(), readable ? 1 : 0);
     // Selection, Items, Item, Path, then elements that nobody takes.
-    const std::string selection =
-        Nest("<Selection><Items><Item><Path>", "<x>", "</x>", depth - 4,
-             "</Path></Item></Items></Selection>");
+    const std::string selection = Nest("<Selection><Items><Item><Path>", "<x>", "</x>", depth - 4,
+                                       "</Path></Item></Items></Selection>");
     CollectionPtr loaded(CreateFICollectionFromXelcf(base.get(), selection.c_str()));
     EXPECT_EQ(loaded != nullptr, readable);
   }
@@ -161,8 +162,8 @@ TEST_F(BackupHardeningTest, TenMegabyteBackupsInEveryShape) {
   auto flat = [](const std::function<std::string(int)>& loc) {
     std::string text = std::string(kHeader) + " <Pathnode id=\"R\">\n";
     for (int i = 0; i < kCount; ++i) {
-      text += "  <Pathnode id=\"element-with-a-long-name-" + std::to_string(i) + "\"" + loc(i) +
-              "/>\n";
+      text +=
+          "  <Pathnode id=\"element-with-a-long-name-" + std::to_string(i) + "\"" + loc(i) + "/>\n";
     }
     return text + " </Pathnode>\n" + kEnd;
   };

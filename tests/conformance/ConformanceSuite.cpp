@@ -2,14 +2,13 @@
 // against the xml:base of the TESTCASES elements around it.
 #include "ConformanceSuite.h"
 
+#include <expat.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-
-#include <expat.h>
 
 namespace conformance {
 namespace {
@@ -27,7 +26,7 @@ const char* Attribute(const char** atts, const char* name) {
 }
 
 struct ManifestReader {
-  std::string documentBase;       // the suite's xmlconf/ folder
+  std::string documentBase;        // the suite's xmlconf/ folder
   std::vector<std::string> bases;  // one per open TESTCASES element
   std::vector<SuiteDocument> documents;
 
@@ -51,8 +50,8 @@ struct ManifestReader {
     if (entities != nullptr && std::strcmp(entities, "none") != 0) return;
     // XML 1.0 only: the 1.1 documents and the 1.1 namespace documents are left out.
     if (version != nullptr && std::strcmp(version, "1.1") == 0) return;
-    if (recommendation != nullptr && (std::strcmp(recommendation, "XML1.1") == 0 ||
-                                      std::strcmp(recommendation, "NS1.1") == 0)) {
+    if (recommendation != nullptr &&
+        (std::strcmp(recommendation, "XML1.1") == 0 || std::strcmp(recommendation, "NS1.1") == 0)) {
       return;
     }
     documents.push_back(SuiteDocument{id, type, Base() + uri});

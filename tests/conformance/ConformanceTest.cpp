@@ -34,9 +34,11 @@ class ChainHandler : public ElementHandler {
 
   bool HandleElement(const char* name, const SAXAttributes& attributes,
                      const SAXLocator&) override {
-    if (open_) log_.problems.push_back(std::string("offered <") + name + "> inside <" + name_ + ">");
+    if (open_)
+      log_.problems.push_back(std::string("offered <") + name + "> inside <" + name_ + ">");
     std::vector<std::pair<std::string, std::string>> list;
-    for (int i = 0; i < attributes.Count(); ++i) list.emplace_back(attributes.Name(i), attributes.Value(i));
+    for (int i = 0; i < attributes.Count(); ++i)
+      list.emplace_back(attributes.Name(i), attributes.Value(i));
     AppendStart(log_.events, name, list);
     open_ = true;
     name_ = name;

@@ -51,8 +51,8 @@ TEST_F(ModelHardeningTest, EntityExpansionIsRefused) {
     laughs += "<!ENTITY l" + std::to_string(i) + " \"" + value + "\">";
   }
   laughs += "]><Model name=\"R\" a=\"&l9;\"/>";
-  std::string repeated = "<!DOCTYPE Model [<!ENTITY big \"" + std::string(100000, 'x') +
-                         "\">]><Model name=\"R\" a=\"";
+  std::string repeated =
+      "<!DOCTYPE Model [<!ENTITY big \"" + std::string(100000, 'x') + "\">]><Model name=\"R\" a=\"";
   for (int i = 0; i < 1000; ++i) repeated += "&big;";
   repeated += "\"/>";
   for (const std::string& xml : {laughs, repeated}) {

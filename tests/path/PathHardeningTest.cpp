@@ -56,8 +56,8 @@ TEST(PathHardening, MillionLevelsOfNestingAreRefused) {
   pathtest::Parsed parsed = pathtest::ParseText(path);
   const std::string message = parsed.error.c_str();
   EXPECT_EQ(message.rfind("Parse error, conditions nested too deep in: ", 0), 0u);
-  EXPECT_EQ(message.size(), std::string("Parse error, conditions nested too deep in: ").size() +
-                                path.size());
+  EXPECT_EQ(message.size(),
+            std::string("Parse error, conditions nested too deep in: ").size() + path.size());
   EXPECT_EQ(NestingDepth(parsed.Root()), fi::detail::kMaxConditionDepth);
 }
 

@@ -35,8 +35,8 @@ TEST(SaxHardening, MillionLevelsAreRefusedAtTheLimit) {
     SCOPED_TRACE(piece);
     {
       SAXContentHandlerImpl reader(new TopHandler(new TakeAll));
-      const int status = piece == 0 ? reader.Parse(doc)
-                                    : reader.ParseInPieces(doc.data(), doc.size(), piece);
+      const int status =
+          piece == 0 ? reader.Parse(doc) : reader.ParseInPieces(doc.data(), doc.size(), piece);
       EXPECT_EQ(status, SAX_TOO_DEEP);
       EXPECT_NE(reader.ErrorMessage(), "");
       // One handler per level taken, and one added below the deepest: all alive until the
