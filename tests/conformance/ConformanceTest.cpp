@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ConformanceSuite.h"
+#include "FICollection.h"
 #include "FIHost.h"
 #include "PlainExpat.h"
 #include "XelUtils.h"
@@ -175,19 +176,44 @@ TEST_F(ConformanceTest, SaxLayerDecidesAndDeliversAsExpat) {
               documents_.size(), accepted, againstSuite);
 }
 
-TEST_F(ConformanceTest, ModelReaderRefusesWhatTheLayerRefuses) {
+// The model, backup and selection readers read through the same layer: each refuses exactly the
+// documents it refuses, and a refusal leaves nothing behind.
+TEST_F(ConformanceTest, ReadersRefuseWhatTheLayerRefuses) {
   const long live = FIHost::Model::LiveObjects();
+  std::string error;
+  std::unique_ptr<FIHost::Model> fixed = FIHost::LoadModel("<Model name=\"R\"/>", error);
+  ASSERT_TRUE(fixed) << error;
+  FIIterator* base = CreateBaseFIIterator(fixed->Root(), false);
+  FICollection* collection = CreateFICollection();
+  ASSERT_TRUE(base && collection);
+  const long during = FIHost::Model::LiveObjects();
   ForEachDocument([&](const SuiteDocument&, const std::string& bytes) {
     const bool wellFormed = ParseWithPlainExpat(bytes).accepted;
-    std::string error;
     std::unique_ptr<FIHost::Model> model = FIHost::LoadModel(bytes, error);
     if (!wellFormed) {
       EXPECT_EQ(model, nullptr);
     }
     EXPECT_EQ(model == nullptr, !error.empty()) << error;
     model.reset();
-    EXPECT_EQ(FIHost::Model::LiveObjects(), live);
+
+    // The readers take the text up to its first NUL byte, as C strings.
+    const std::string text(bytes.c_str());
+    const bool textWellFormed = ParseWithPlainExpat(text).accepted;
+    const int status = collection->Restore(base, text.c_str());
+    EXPECT_EQ(status == SAX_OK, textWellFormed) << status;
+    if (status != SAX_OK) {
+      EXPECT_EQ(collection->GetCount(), 0);
+    }
+    FICollection* selection = CreateFICollectionFromXelcf(base, text.c_str());
+    EXPECT_EQ(selection != nullptr, textWellFormed);
+    if (selection != nullptr) selection->Release();
+    collection->Clear();
+    EXPECT_EQ(FIHost::Model::LiveObjects(), during);
   });
+  collection->Release();
+  DeleteFIIterator(base);
+  fixed.reset();
+  EXPECT_EQ(FIHost::Model::LiveObjects(), live);
 }
 
 }  // namespace
