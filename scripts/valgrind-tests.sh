@@ -4,6 +4,9 @@
 #   scripts/valgrind-tests.sh [build-dir] [binary-name...]
 # build-dir defaults to build/default; without names every tests/*_tests binary runs, one after
 # another, each with its own time on standard error. GTEST_FILTER, when set, narrows the tests.
+# FI_VALGRIND_QUICK=1 leaves out the tests that feed megabytes of text or a hundred thousand
+# levels and more (the whole suite takes over half an hour under valgrind; those tests run under
+# the address sanitizer in CI anyway).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,14 +33,23 @@ if (( ${#binaries[@]} == 0 )); then
   exit 2
 fi
 
+# Tests whose inputs are megabytes of text or very deep nesting.
+big_inputs='*TenMegabyte*:*Large*:*HundredThousand*:*Huge*:*Million*:*EntityExpansion*'
+big_inputs+=':*BillionLaughs*:*RepeatedLargeEntity*:*WideAndLong*:*NestingAtAndPast*'
+if [[ "${FI_VALGRIND_QUICK:-0}" == 1 ]]; then
+  export GTEST_FILTER="${GTEST_FILTER:-*}-$big_inputs"
+fi
+
 failed=()
 for binary in "${binaries[@]}"; do
   name=$(basename "$binary")
   start=$SECONDS
   # Test binaries find their data relative to the build tree; run them from there.
+  # nouserintercepts: binaries that put their own operator new in place (to count or fail
+  # allocations) keep it; valgrind still checks the malloc and free beneath it.
   if (cd "$build_dir/tests" && valgrind --quiet --error-exitcode=1 --leak-check=full \
         --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes \
-        "./$name" --gtest_brief=1); then
+        --soname-synonyms=somalloc=nouserintercepts "./$name" --gtest_brief=1); then
     echo "== $name: clean ($((SECONDS - start)) s)" >&2
   else
     echo "== $name: FAILED ($((SECONDS - start)) s)" >&2
