@@ -47,7 +47,9 @@ for binary in "${binaries[@]}"; do
   # Test binaries find their data relative to the build tree; run them from there.
   # nouserintercepts: binaries that put their own operator new in place (to count or fail
   # allocations) keep it; valgrind still checks the malloc and free beneath it.
-  if (cd "$build_dir/tests" && valgrind --quiet --error-exitcode=1 --leak-check=full \
+  # fair-sched: valgrind runs one thread at a time; a fair hand-over keeps a thread that loops
+  # on a lock from shutting out the solver worker.
+  if (cd "$build_dir/tests" && valgrind --quiet --error-exitcode=1 --fair-sched=yes --leak-check=full \
         --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes \
         --soname-synonyms=somalloc=nouserintercepts "./$name" --gtest_brief=1); then
     echo "== $name: clean ($((SECONDS - start)) s)" >&2

@@ -232,6 +232,9 @@ TEST_F(NodeRequestTest, ClientReadsWhileTheSolverThreadSetsTheTime) {
     CursorPtr cursor = MemberCursor(model.Root(), 2);
     EXPECT_TRUE(cursor->SeekName(0, "B"));
     ++reads;
+    // Give the worker a turn: where threads share one processor (valgrind serialises them),
+    // a reader that never pauses could keep the model lock from it until the deadline.
+    std::this_thread::yield();
   }
   EXPECT_FALSE(solver->IsRunning());
   EXPECT_EQ(AttributeOf(model.Root(), "time"), "40");
