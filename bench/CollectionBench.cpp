@@ -215,6 +215,28 @@ void BM_SameNamedRestore(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Every child of a node with `count` same-named children selected, then looked up again after
+// a new sibling went in front of them (each element by its ordinal).
+void BM_SameNamedRefresh(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  FIHost::Model& model = SameNamedModel(count);
+  IteratorPtr parent(CreateBaseFIIterator(model.Root(), false));
+  parent->MoveTo("P");
+  CollectionPtr c(CreateFICollectionFromChildren(parent.get()));
+  FI::Entry* p = model.Find("P");
+  for (auto _ : state) {
+    state.PauseTiming();
+    FI::Entry* added = model.Insert(p, "<Node name=\"n\"/>", 0);
+    state.ResumeTiming();
+    c->Refresh();
+    state.PauseTiming();
+    model.Remove(added);
+    state.ResumeTiming();
+  }
+  CheckCount(state, *c, count);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BuildByInsert)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -224,5 +246,6 @@ BENCHMARK(BM_RefreshAfterChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMill
 BENCHMARK(BM_SameNamedFromChildren)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNamedBackup)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNamedRestore)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameNamedRefresh)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

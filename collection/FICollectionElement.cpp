@@ -1,6 +1,8 @@
 // FICollectionElement: capture, matching and relocation of an element's node, and its subtree.
 #include "collection/FICollectionElement.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -31,7 +33,69 @@ FIAttribute KeyValueAt(const CursorPtr& cursor) {
   return value;
 }
 
+// The first `count` children of parentNode named `name`, in child order (fewer when there are
+// fewer). False when the node gives no private child cursor.
+bool ReadSameNamed(const FI::EntryPtr& parentNode, const std::string& name, int count,
+                   std::vector<FI::EntryPtr>& out) {
+  CursorPtr cursor = MemberCursor(parentNode, 2);
+  if (!cursor || !MakePrivate(cursor)) return false;
+  if (count <= 0 || !cursor->SeekName(0, name)) return true;
+  for (;;) {
+    FI::EntryPtr entry;
+    cursor->GetCurrent(entry);
+    out.push_back(std::move(entry));
+    if (static_cast<int>(out.size()) == count) return true;
+    if (MakePrivate(cursor)) cursor->Seek(1, 1);
+    if (!fi::detail::SeekNamePrivate(cursor, 1, name)) return true;
+  }
+}
+
 }  // namespace
+
+// Keyless children of one element that share a name are found by ordinal alone: the ordinal-th
+// same-named child, if it has no key entries. Reading those siblings once per name, as far as
+// the greatest ordinal, keeps the lookup of many same-named children linear instead of walking
+// from the first sibling for each of them.
+class FICollectionElement::SameNamedRuns {
+ public:
+  SameNamedRuns(const FI::EntryPtr& parentNode, const std::vector<ChildSet::node_type>& handles) {
+    if (!parentNode || !parentNode->HasChildren()) return;
+    struct Wanted {
+      int elements = 0;
+      int greatestOrdinal = 0;
+    };
+    std::map<std::string, Wanted> wanted;
+    for (const ChildSet::node_type& handle : handles) {
+      const FICollectionElement* child = handle.value();
+      if (!child->values.empty()) continue;
+      Wanted& w = wanted[child->name.c_str()];
+      ++w.elements;
+      w.greatestOrdinal = std::max(w.greatestOrdinal, child->ordinal);
+    }
+    for (auto& [name, w] : wanted) {
+      if (w.elements < 2) continue;  // a single element walks no further on its own
+      std::vector<FI::EntryPtr> nodes;
+      if (ReadSameNamed(parentNode, name, w.greatestOrdinal + 1, nodes)) {
+        runs_.emplace(name, std::move(nodes));
+      }
+    }
+  }
+
+  // Resolves a keyless child from its run; false when the child is not covered by one.
+  bool Resolve(FICollectionElement& child) const {
+    if (runs_.empty() || !child.values.empty()) return false;
+    auto run = runs_.find(child.name.c_str());
+    if (run == runs_.end()) return false;
+    child.node.reset();
+    if (child.ordinal < 0 || child.ordinal >= static_cast<int>(run->second.size())) return true;
+    child.node = run->second[static_cast<std::size_t>(child.ordinal)];
+    if (!child.Matches(child.ordinal)) child.node.reset();
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::vector<FI::EntryPtr>> runs_;
+};
 
 bool FICollectionElement::ChildOrder::operator()(const FICollectionElement* a,
                                                  const FICollectionElement* b) const {
@@ -99,7 +163,12 @@ void FICollectionElement::Capture() {
 bool FICollectionElement::Matches(int n) {
   if (!node) return false;
   CursorPtr keys = MemberCursor(node, 1);
-  if ((!keys || keys->AtEnd()) && parent != nullptr && n != ordinal) return false;
+  if (!keys || keys->AtEnd()) {
+    // A node without key entries is told apart by its ordinal. An element that recorded key
+    // values stands for a keyed node and never takes a keyless one: otherwise the first keyless
+    // same-named sibling would be taken for every keyed element (its ordinal is 0).
+    return parent == nullptr || (values.empty() && n == ordinal);
+  }
   for (const FIAttribute& stored : values) {
     if (!keys || keys->AtEnd()) return true;
     if (stored.compare(KeyValueAt(keys)) != 0) return false;
@@ -174,9 +243,10 @@ void FICollectionElement::RelocateSubtree() {
     }
     std::size_t done = 0;
     try {
+      const SameNamedRuns runs(element->node, handles);
       for (; done < handles.size(); ++done) {
         FICollectionElement* child = handles[done].value();
-        child->FindOwnNode(element->node);
+        if (!runs.Resolve(*child)) child->FindOwnNode(element->node);
         element->PutBack(std::move(handles[done]));
         pending.push_back(child);
       }

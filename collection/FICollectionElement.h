@@ -64,7 +64,8 @@ class FI_EXPORT FICollectionElement {
   /// Whether the node now held in `node` is this element's node, as candidate n (from 0) among
   /// the same-named children tried. A node with key entries matches when its key values equal
   /// the first stored values in order and it has no more key entries than stored values; a node
-  /// without key entries matches by ordinal; a root always matches. False without a node.
+  /// without key entries matches by ordinal an element that recorded no key values (never one
+  /// that did); a root takes any node without key entries. False without a node.
   bool Matches(int n);
   /// Finds the node again under the parent's node (unless skipSelf) and, with recurse, the nodes
   /// of the whole subtree, re-sorting each `children` set by the nodes found. A node not found
@@ -112,6 +113,8 @@ class FI_EXPORT FICollectionElement {
   void FindOwnNode(const FI::EntryPtr& parentNode);
   // Resolves this element again while keeping the parent's set in order.
   void ResolveInPlace(const FI::EntryPtr& parentNode);
+  // The same-named siblings that a recursive pass reads once for many keyless children.
+  class SameNamedRuns;
   // Relocates the children of every element of the subtree, nearest the root first.
   void RelocateSubtree();
   // Inserts child, which must not be in the set; a child whose node a sibling already holds is

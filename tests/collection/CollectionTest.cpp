@@ -429,5 +429,67 @@ TEST_F(CollectionOpsTest, RefreshFindsNodesAgainAfterChanges) {
   EXPECT_EQ(values(), "n0 k3 new ");
 }
 
+// Many same-named siblings, some keyed, selected together: after insertions and removals every
+// keyless element is the ordinal-th same-named child if that child has no key entries, and every
+// keyed element the child with its key values. The expectation is read from the model itself.
+TEST_F(CollectionOpsTest, RefreshOfManySameNamedSiblingsFollowsOrdinalsAndKeys) {
+  constexpr int kCount = 60;
+  auto keyed = [](int i) { return i % 7 == 3; };
+  std::string text = R"(<Model name="R"><Node name="P">)";
+  for (int i = 0; i < kCount; ++i) {
+    text += "<Node name=\"n\" value=\"v" + std::to_string(i) + "\">";
+    if (keyed(i)) text += "<Key value=\"" + std::to_string(i) + "\"/>";
+    text += "</Node><Node name=\"other\"/>";
+  }
+  Load(text + "</Node></Model>");
+  IteratorPtr parent = At("P");
+  CollectionPtr c(CreateFICollectionFromChildren(parent.get()));
+  ASSERT_EQ(c->GetCount(), 2 * kCount);
+
+  FI::Entry* p = Model().Find("P");
+  ASSERT_NE(Model().Insert(p, R"(<Node name="n" value="front"/>)", 0), nullptr);
+  auto removeValue = [&](const std::string& path, const char* value) {
+    FI::Entry* node = Model().Find(path);
+    ASSERT_NE(node, nullptr);
+    FIAttribute seen;
+    node->GetAttribute(FIAttribute("value"), seen);
+    ASSERT_STREQ(seen.c_str(), value);
+    ASSERT_TRUE(Model().Remove(node));
+  };
+  removeValue("P.n#11", "v10");  // keyed
+  removeValue("P.n#12", "v12");  // keyless
+  ASSERT_NE(Model().Insert(p, R"(<Node name="n" value="late"><Key value="99"/></Node>)", 30),
+            nullptr);
+  c->Refresh();
+
+  // The plain rule, from the model as it now is.
+  std::vector<std::string> nowValue;
+  std::vector<bool> nowKeyed;
+  for (int n = 0;; ++n) {
+    FI::Entry* node = Model().Find("P.n#" + std::to_string(n));
+    if (node == nullptr) break;
+    FIAttribute value;
+    node->GetAttribute(FIAttribute("value"), value);
+    nowValue.push_back(value.c_str());
+    FI::ObjectPtr<FI::EntryTable> table;
+    FI::ObjectPtr<FI::EntryCursor> keys;
+    nowKeyed.push_back(node->GetTable(table.Receive()) && table->CreateCursor(keys.Receive(), 1) &&
+                       keys && !keys->AtEnd());
+  }
+  std::vector<FIAttribute> values(2 * kCount);
+  c->GetValues(FIAttribute("value"), values.data());
+  for (int i = 0; i < kCount; ++i) {
+    std::string expected = "-";
+    if (keyed(i)) {
+      if (i != 10) expected = "v" + std::to_string(i);
+    } else if (i < static_cast<int>(nowValue.size()) && !nowKeyed[i]) {
+      expected = nowValue[i];
+    }
+    // The children's collection lists them last child first.
+    const FIAttribute& got = values[2 * kCount - 1 - 2 * i];
+    EXPECT_EQ(got.IsNull() ? "-" : std::string(got.c_str()), expected) << "element " << i;
+  }
+}
+
 }  // namespace
 }  // namespace colltest

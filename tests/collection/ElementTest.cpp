@@ -144,6 +144,7 @@ TEST_F(ElementTest, MatchesByOrdinalOrByKeyValues) {
       {one, "K.k", 5, true},        // keyed nodes ignore the candidate number
       {one, "K.k#3", 0, false},     // more key entries than stored values
       {one, "K.k#2", 0, false},     // another key value
+      {one, "P.n", 0, false},       // a keyed element never takes a node without key entries
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.candidate) + " as candidate " + std::to_string(c.n));
@@ -172,6 +173,7 @@ TEST_F(ElementTest, RelocateAfterEdits) {
       {"insert n before P.n", "-,new,n0,n1,-,k1,k25,k3"},
       {"insert k(3,9) before K.k", "-,n0,n1,n2,-,k1,k25,k3"},
       {"insert k(3) before K.k", "-,n0,n1,n2,-,k1,k25,k3b"},
+      {"insert keyless k before K.k", "-,n0,n1,n2,-,k1,k25,k3"},
       {"remove P.n#1", "-,n0,n2,<none>,-,k1,k25,k3"},
       {"remove K.k#2", "-,n0,n1,n2,-,k1,k25,<none>"},
       {"rename P", "<none>,<none>,<none>,<none>,-,k1,k25,k3"},
@@ -197,6 +199,8 @@ TEST_F(ElementTest, RelocateAfterEdits) {
     } else if (edit == "insert k(3) before K.k") {
       ASSERT_NE(m.Insert(m.Find("K"), R"(<Node name="k" value="k3b"><Key value="3"/></Node>)", 0),
                 nullptr);
+    } else if (edit == "insert keyless k before K.k") {
+      ASSERT_NE(m.Insert(m.Find("K"), R"(<Node name="k" value="plain"/>)", 0), nullptr);
     } else if (edit == "remove P.n#1") {
       ASSERT_TRUE(m.Remove(m.Find("P.n#1")));
     } else if (edit == "remove K.k#2") {

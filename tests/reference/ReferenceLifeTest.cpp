@@ -198,7 +198,10 @@ TEST_F(ReferenceLife, KeyedNodesAreFoundByTheirKeys) {
                           0),
             nullptr);
   EXPECT_EQ(ValueOf(*ref), "s7");
-  ASSERT_TRUE(Host().Remove(Node("Plant.Stream#2")));
+  // A same-named node without keys in front is not taken for the keyed one.
+  ASSERT_NE(Host().Insert(Node("Plant"), R"(<Node name="Stream" value="plain"/>)", 0), nullptr);
+  EXPECT_EQ(ValueOf(*ref), "s7");
+  ASSERT_TRUE(Host().Remove(Node("Plant.Stream#3")));
   EXPECT_EQ(ValueOf(*ref), "Node invalid");
 }
 
