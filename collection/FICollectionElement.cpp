@@ -72,11 +72,11 @@ class FICollectionElement::SameNamedRuns {
       ++w.elements;
       w.greatestOrdinal = std::max(w.greatestOrdinal, child->ordinal);
     }
-    for (auto& [name, w] : wanted) {
+    for (auto& [childName, w] : wanted) {
       if (w.elements < 2) continue;  // a single element walks no further on its own
       std::vector<FI::EntryPtr> nodes;
-      if (ReadSameNamed(parentNode, name, w.greatestOrdinal + 1, nodes)) {
-        runs_.emplace(name, std::move(nodes));
+      if (ReadSameNamed(parentNode, childName, w.greatestOrdinal + 1, nodes)) {
+        runs_.emplace(childName, std::move(nodes));
       }
     }
   }
