@@ -1,9 +1,11 @@
 // Fuzz target: selection documents loaded from an iterator on the fixed model. A document is
 // refused exactly when the SAX layer refuses it; the loader never moves its base; every
-// selected position is in the collection; no host object outlives the collection.
+// selected position is in the collection and is found there again by a refresh; no host object
+// outlives the collection.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 
@@ -39,14 +41,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CollectionIteratorPtr at(loaded->CreateIterator());
     FUZZ_CHECK(at != nullptr);
-    int count = 0;
+    std::vector<std::string> paths;
     for (bool on = at->First(); on; on = at->Next()) {
       IteratorPtr position(at->CreateIterator());
       FUZZ_CHECK(position != nullptr);
       FUZZ_CHECK(loaded->IndexOf(position.get()) >= 0);
-      ++count;
+      paths.push_back(PathOf(*position));
     }
-    FUZZ_CHECK(count == loaded->GetCount());
+    FUZZ_CHECK(static_cast<int>(paths.size()) == loaded->GetCount());
+    // The model has not changed: looking every node up again finds each one where it was.
+    loaded->Refresh();
+    std::size_t i = 0;
+    for (bool on = at->First(); on; on = at->Next(), ++i) {
+      IteratorPtr position(at->CreateIterator());
+      FUZZ_CHECK(position != nullptr && i < paths.size());
+      FUZZ_CHECK_MSG(PathOf(*position) == paths[i], "%s found again as %s", paths[i].c_str(),
+                     PathOf(*position).c_str());
+    }
+    FUZZ_CHECK(i == paths.size());
     at.reset();
     FUZZ_CHECK(loaded->Release() == 0);
     static_cast<void>(loaded.release());

@@ -85,9 +85,9 @@ inline std::string PathOf(FIIterator& it) {
   return text;
 }
 
-/// The model the iterator targets walk: same-named siblings, keys, aliases, reserved
-/// attributes, names with operator characters and blanks, a link back to an ancestor and a
-/// link across the tree.
+/// The model the iterator targets walk: same-named siblings, keys (also among keyless
+/// same-named siblings), aliases, reserved attributes, names with operator characters and
+/// blanks, a link back to an ancestor and a link across the tree.
 constexpr const char* kFixedModel = R"(<Model name="R" value="root">
   <Node name="A" id="7" type="K1" value="3" uom="kg">
     <Key value="2"/>
@@ -113,6 +113,9 @@ constexpr const char* kFixedModel = R"(<Model name="R" value="root">
     <Link name="C" target="C"/>
     <Node name="F" value="f"/>
   </Node>
+  <Node name="G" value="g0"/>
+  <Node name="G" value="g1"><Key value="1"/></Node>
+  <Node name="G" value="g2"/>
   <Alias name="al" path="A#1.B"/>
   <Alias name="deep" path="A#1.C.D"/>
 </Model>)";
