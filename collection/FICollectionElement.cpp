@@ -170,7 +170,9 @@ bool FICollectionElement::Matches(int n) {
     return parent == nullptr || (values.empty() && n == ordinal);
   }
   for (const FIAttribute& stored : values) {
-    if (!keys || keys->AtEnd()) return true;
+    // Fewer key entries than stored values: another node whose keys begin like this one's (a
+    // node with keys 1 would otherwise be taken for the one with keys 1, 7 behind it).
+    if (!keys || keys->AtEnd()) return false;
     if (stored.compare(KeyValueAt(keys)) != 0) return false;
     if (!MakePrivate(keys)) return false;
     keys->Seek(1, 1);

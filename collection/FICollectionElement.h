@@ -63,9 +63,9 @@ class FI_EXPORT FICollectionElement {
   void Capture();
   /// Whether the node now held in `node` is this element's node, as candidate n (from 0) among
   /// the same-named children tried. A node with key entries matches when its key values equal
-  /// the first stored values in order and it has no more key entries than stored values; a node
-  /// without key entries matches by ordinal an element that recorded no key values (never one
-  /// that did); a root takes any node without key entries. False without a node.
+  /// the stored values in order, no more and no fewer; a node without key entries matches by
+  /// ordinal an element that recorded no key values (never one that did); a root takes any node
+  /// without key entries. False without a node.
   bool Matches(int n);
   /// Finds the node again under the parent's node (unless skipSelf) and, with recurse, the nodes
   /// of the whole subtree, re-sorting each `children` set by the nodes found. A node not found

@@ -130,6 +130,7 @@ TEST_F(ElementTest, MatchesByOrdinalOrByKeyValues) {
   FICollectionElement* k = Add(root_.get(), "K");
   FICollectionElement* second = Add(p, "P.n#1");
   FICollectionElement* one = Add(k, "K.k");
+  FICollectionElement* oneSeven = Add(k, "K.k#3");
   struct Case {
     FICollectionElement* element;
     const char* candidate;
@@ -143,6 +144,8 @@ TEST_F(ElementTest, MatchesByOrdinalOrByKeyValues) {
       {one, "K.k", 0, true},        // same key values
       {one, "K.k", 5, true},        // keyed nodes ignore the candidate number
       {one, "K.k#3", 0, false},     // more key entries than stored values
+      {oneSeven, "K.k#3", 0, true},  // all stored values
+      {oneSeven, "K.k", 0, false},   // fewer key entries than stored values: another node
       {one, "K.k#2", 0, false},     // another key value
       {one, "P.n", 0, false},       // a keyed element never takes a node without key entries
   };
@@ -258,7 +261,7 @@ TEST_F(ElementTest, SiblingFoundOnTheSameNodeIsKeptUnresolved) {
   EXPECT_EQ(p->FindChild(a->node), a);
 }
 
-TEST_F(ElementTest, KeyedSiblingsCollideAfterRemoval) {
+TEST_F(ElementTest, RemovedKeyedNodeIsNotReplacedByOneWithFewerKeys) {
   ASSERT_NE(model_->Insert(model_->Find("K"), R"(<Node name="k" value="k2"><Key value="2"/></Node>)",
                            -1),
             nullptr);
@@ -266,13 +269,27 @@ TEST_F(ElementTest, KeyedSiblingsCollideAfterRemoval) {
   FICollectionElement* twoFive = Add(k, "K.k#1");  // stored 2,5
   FICollectionElement* two = Add(k, "K.k#4");      // stored 2
   ASSERT_TRUE(model_->Remove(model_->Find("K.k#1")));
-  // k(2) now matches both (its keys equal the first stored values): one of them gets it, the
-  // other is kept unresolved.
+  // k(2) is the node of the element that stored 2 alone; k(2,5) is gone, and a node whose keys
+  // are only the first of the stored values is another node.
   root_->Relocate(true, true);
   ASSERT_EQ(k->children.size(), 2u);
-  EXPECT_NE(!twoFive->node, !two->node) << "exactly one of the two is resolved";
-  EXPECT_EQ(ValueOf((*k->children.begin())->node), "k2");
-  EXPECT_FALSE((*k->children.rbegin())->node);
+  EXPECT_EQ(ValueOf(two->node), "k2");
+  EXPECT_FALSE(twoFive->node);
+  EXPECT_EQ(*k->children.begin(), two);
+  ExpectOrdered(*k);
+}
+
+// With the model unchanged every keyed node is found again, also one whose key values begin
+// with those of a sibling before it.
+TEST_F(ElementTest, KeyedNodeIsNotTakenForASiblingWithFewerKeys) {
+  FICollectionElement* k = Add(root_.get(), "K");
+  FICollectionElement* oneSeven = Add(k, "K.k#3");  // stored 1,7; k(1) comes before it
+  root_->Relocate(true, true);
+  EXPECT_EQ(ValueOf(oneSeven->node), "k17");
+  FICollectionElement* one = Add(k, "K.k");
+  root_->Relocate(true, true);
+  EXPECT_EQ(ValueOf(one->node), "k1");
+  EXPECT_EQ(ValueOf(oneSeven->node), "k17");
   ExpectOrdered(*k);
 }
 

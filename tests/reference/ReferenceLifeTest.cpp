@@ -205,6 +205,21 @@ TEST_F(ReferenceLife, KeyedNodesAreFoundByTheirKeys) {
   EXPECT_EQ(ValueOf(*ref), "Node invalid");
 }
 
+// A keyed node is not taken for a same-named sibling in front whose keys are only the first of
+// its own.
+TEST_F(ReferenceLife, KeyedNodeIsNotTakenForASiblingWithFewerKeys) {
+  ASSERT_NE(Host().Insert(Node("Plant"),
+                          R"(<Node name="Stream" value="s78"><Key value="7"/><Key value="8"/></Node>)",
+                          -1),
+            nullptr);
+  Untrack("Plant.Stream#2");
+  ReferencePtr ref = Ref("Plant.Stream#2");
+  EXPECT_EQ(ValueOf(*ref), "s78");
+  EXPECT_EQ(ValueOf(*ref), "s78");
+  ASSERT_TRUE(Host().Remove(Node("Plant.Stream#2")));
+  EXPECT_EQ(ValueOf(*ref), "Node invalid");
+}
+
 TEST_F(ReferenceLife, ListenersAreCalledInClientAddressOrder) {
   Log log;
   Client clients[3] = {{"c0", &log}, {"c1", &log}, {"c2", &log}};
