@@ -32,6 +32,44 @@ std::string_view TextOf(const FIAttribute& value) {
   return std::string_view(value.c_str(), static_cast<std::size_t>(value.stvallen()));
 }
 
+// The characters that an attribute value cannot hold as they are: the quote would end the value
+// and let the rest pass for markup, '<' and '&' open markup, and line ends and tabs read back as
+// blanks.
+constexpr char kEscaped[] = "\"<>&\t\n\r";
+
+const char* EscapeOf(char c) {
+  switch (c) {
+    case '"': return "&quot;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '&': return "&amp;";
+    case '\t': return "&#9;";
+    case '\n': return "&#10;";
+    case '\r': return "&#13;";
+    default: return nullptr;
+  }
+}
+
+// Appends an attribute's value between the quotes of its markup. Values without the characters
+// above, nearly all of them, are appended as they are.
+void AppendValue(FIAttribute& out, const FIAttribute& value) {
+  const std::string_view text = TextOf(value);
+  if (text.find_first_of(kEscaped) == std::string_view::npos) {
+    out.Append(value);
+    return;
+  }
+  std::string escaped;
+  escaped.reserve(text.size() + 16);
+  for (const char c : text) {
+    if (const char* entity = EscapeOf(c)) {
+      escaped += entity;
+    } else {
+      escaped += c;
+    }
+  }
+  out.Append(escaped.c_str());
+}
+
 bool InNames(std::string_view name, int count, const FIAttribute* names) {
   if (!names) return false;
   for (int i = 0; i < count; ++i) {
@@ -82,7 +120,7 @@ void FIIteratorBase::AppendAttributes(FIAttribute& out, int mode, int count,
   if (SeekNamePrivate(cursor, 0, fi::detail::IdName())) {
     cursor->GetCurrent(value);
     out.Append(" id=\"");
-    out.Append(value);
+    AppendValue(out, value);
     out.Append("\"");
   }
   if (!SeekPrivate(cursor, 0, 0)) return;
@@ -101,7 +139,7 @@ void FIIteratorBase::AppendAttributes(FIAttribute& out, int mode, int count,
     out.AppendChar(' ');
     out.Append(name);
     out.Append("=\"");
-    out.Append(value);
+    AppendValue(out, value);
     out.Append("\"");
   } while (SeekPrivate(cursor, 1, 1));
 }

@@ -139,6 +139,23 @@ TEST_F(DumpTest, RepeatedEntryIsWrittenWithoutChildren) {
                                           " </Node>\n");
 }
 
+TEST_F(DumpTest, ValuesAreEscapedSoTheMarkupStaysWellFormed) {
+  // A value with a quote would otherwise end the attribute early and let the rest of the value
+  // pass for markup of its own; line ends and tabs would read back as blanks.
+  Load(R"(<Model name="R"><Node name="A" id="1&quot;2" type="a&lt;b&gt;c&amp;d">)"
+       R"(<Node name="B" value="x&quot;/&gt;&lt;Node id=&quot;9" uom="l1&#10;l2&#13;&#9;t"/>)"
+       R"(</Node></Model>)");
+  const std::string a = " id=\"1&quot;2\" type=\"a&lt;b&gt;c&amp;d\"";
+  const std::string b = " value=\"x&quot;/&gt;&lt;Node id=&quot;9\" uom=\"l1&#10;l2&#13;&#9;t\"";
+  IteratorPtr it = At("A");
+  FIAttribute attributes;
+  it->DumpAttributes(attributes, 1, 0, nullptr);
+  EXPECT_EQ(std::string(attributes.c_str()), a);
+  FIAttribute out;
+  it->DumpNode(out, 0);
+  EXPECT_EQ(std::string(out.c_str()), "<Node" + a + ">\n <Node" + b + "/>\n</Node>\n");
+}
+
 TEST_F(DumpTest, DeepNodesStayWithinTheIndentation) {
   // A chain of 30 nodes below the root: the indentation grows by one blank per level up to 20.
   std::string xml = "<Model name=\"R\">";
