@@ -105,7 +105,7 @@ bool FIReferenceBase::Revalidate() {
   if (state_ == kDeleted) return false;
   if (state_ == kValid) return true;
   DropRegistrations(false);
-  if (iterator_->RestorePosition()) {
+  if (RestoreFromHeldNodes() || iterator_->RestorePosition()) {
     RenewRegistrations();
     state_ = kValid;
     return true;
@@ -113,6 +113,27 @@ bool FIReferenceBase::Revalidate() {
   nodeDeletion_ = change_ = ancestorInvalidation_ = nodeInvalidation_ = false;
   MarkDeleted();
   return false;
+}
+
+bool FIReferenceBase::RestoreFromHeldNodes() {
+  // Without the node's deletion registration nothing says the held node is still in the model:
+  // the path recorded when the reference went stale is all there is to go by.
+  if (!nodeDeletion_) return false;
+  // The node would have reported its deletion, so the nodes the iterator holds are still the way
+  // down to it. They are recorded by names as the model stands now: the record made at the first
+  // change reported may be out of date, since later changes (a same-named sibling inserted in
+  // front, an ancestor renamed, possibly above the ancestor that reports) reach a stale
+  // reference without a new record, and would lead it to another node or to none.
+  try {
+    IteratorPtr fresh(static_cast<FIIteratorBase*>(iterator_->Clone()));  // carries no record
+    if (!fresh) return false;
+    fresh->SavePosition();
+    if (!fresh->RestorePosition()) return false;  // the earlier record is tried next
+    iterator_ = std::move(fresh);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 void FIReferenceBase::MarkDeleted() {

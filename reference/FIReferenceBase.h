@@ -142,6 +142,9 @@ class FI_EXPORT FIReferenceBase final : public FIReference {
   bool GoStale();
   // Looks a stale reference's path up again; false (and deleted) when it is not found.
   bool Revalidate();
+  // For a reference whose node reports its deletion: finds the held nodes again by their names
+  // as they are now, and stands the iterator there; false (iterator untouched) when that fails.
+  bool RestoreFromHeldNodes();
   // Drops every registration, clears the flags, becomes deleted and tells the listeners.
   void MarkDeleted();
   // Withdraws every registration whose flag is set; with clearFlags, clears each flag too.

@@ -111,6 +111,51 @@ TEST_F(ReferenceLife, AncestorChangeMakesStaleAndTellsInvalidationListeners) {
   EXPECT_EQ(Join(log), "inv:1 inv:1");
 }
 
+// A reference whose node reports its deletion went stale at a first change; further changes
+// reach it without a new notice (it is stale already, or they happen above the ancestor that
+// reports). The node it holds is still in the model, and that is the node it finds again.
+TEST_F(ReferenceLife, StaleReferenceFollowsItsNodeThroughLaterChanges) {
+  struct Case {
+    const char* later;  // after a child was added to the parent (the reference went stale)
+    const char* value;  // the reference's answer
+    const char* path;   // where it then stands
+  };
+  const Case cases[] = {
+      {"nothing", "2", "R.Plant.Unit.T"},
+      {"a unit inserted in front", "2", "R.Plant.Unit.T"},
+      {"a T inserted in front", "2", "R.Plant.Unit.T"},
+      {"grandparent renamed", "2", "R.Site.Unit.T"},
+      {"parent renamed", "2", "R.Plant.Cell.T"},
+      {"node removed", "Node deleted", "R.Plant.Unit.T"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.later);
+    TearDown();
+    SetUp();
+    ReferencePtr ref = Ref("Plant.Unit#1.T");
+    ASSERT_NE(Host().Insert(Node("Plant.Unit#1"), R"(<Node name="Q"/>)", -1), nullptr);
+    ASSERT_EQ(StateOf(ref.get()), FIReferenceBase::kStale);
+    const std::string later = c.later;
+    if (later == "a unit inserted in front") {
+      ASSERT_NE(Host().Insert(Node("Plant"), R"(<Node name="Unit" value="new"/>)", 0), nullptr);
+    } else if (later == "a T inserted in front") {
+      ASSERT_NE(Host().Insert(Node("Plant.Unit#1"), R"(<Node name="T" value="new"/>)", 0),
+                nullptr);
+    } else if (later == "grandparent renamed") {
+      ASSERT_TRUE(Host().Rename(Node("Plant"), "Site"));
+    } else if (later == "parent renamed") {
+      ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
+    } else if (later == "node removed") {
+      ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1.T")));
+    }
+    EXPECT_EQ(ValueOf(*ref), c.value);
+    EXPECT_EQ(PathOf(*ref), c.path);
+    FIAttribute uom;
+    ref->GetAttribute(FIAttribute("uom"), uom);
+    EXPECT_EQ(uom.IsNull(), std::string(c.value) != "2");
+  }
+}
+
 // An untracked reference looks its path up again before every guarded operation; what it finds
 // after each edit of the model.
 TEST_F(ReferenceLife, UntrackedReferenceLooksItsPathUpEveryTime) {
