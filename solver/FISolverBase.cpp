@@ -8,6 +8,32 @@ namespace {
 
 constexpr int kKinds[] = {FISolveSuccess, FISolveFailed, FISolveMessage};
 
+// One fan-out in progress on this thread. A callback may delete the control that calls it (once
+// it has detached); the control's destructor marks its fan-outs ended, so that they stop without
+// touching the deleted control.
+struct FanOutRecord {
+  const FISolverBase* control;
+  bool controlAlive;
+  FanOutRecord* outer;
+};
+
+thread_local FanOutRecord* tlsFanOuts = nullptr;
+
+// Enters a fan-out of control for the time of one FanOut call.
+class FanOutScope {
+ public:
+  explicit FanOutScope(const FISolverBase* control) : record_{control, true, tlsFanOuts} {
+    tlsFanOuts = &record_;
+  }
+  ~FanOutScope() { tlsFanOuts = record_.outer; }
+  FanOutScope(const FanOutScope&) = delete;
+  FanOutScope& operator=(const FanOutScope&) = delete;
+  bool ControlAlive() const { return record_.controlAlive; }
+
+ private:
+  FanOutRecord record_;
+};
+
 }  // namespace
 
 FISolverBase::FISolverBase() = default;
@@ -37,7 +63,11 @@ FISolverBase& FISolverBase::operator=(const FISolverBase& other) {
   return *this;
 }
 
-FISolverBase::~FISolverBase() = default;
+FISolverBase::~FISolverBase() {
+  for (FanOutRecord* r = tlsFanOuts; r != nullptr; r = r->outer) {
+    if (r->control == this) r->controlAlive = false;
+  }
+}
 
 FISolverBase::ListenerTable* FISolverBase::TableOf(int kind) {
   switch (kind) {
@@ -167,11 +197,13 @@ void FISolverBase::FanOut(ListenerTable& table, FISolverNotify kind, FI::FIMessa
   FI::FIMessageChain* delivered = chain != nullptr ? filter.Filter(FIFilterNotify, chain) : &none;
   if (skipWhenEmpty && delivered->Empty()) return;
   // Each step looks the next client up afresh, so a callback that changes the table cannot
-  // leave the walk on a removed entry.
+  // leave the walk on a removed entry; one that deleted this control ends the walk.
+  const FanOutScope scope(this);
   auto it = table.begin();
   while (it != table.end()) {
     void* client = it->first;
     it->second(client, kind, delivered);
+    if (!scope.ControlAlive()) return;
     it = table.upper_bound(client);
   }
 }

@@ -551,6 +551,31 @@ TEST_F(HostSolverTest, DetachedHandlersAreNeverCalledAgain) {
   host->Detach(&ownerB, FISolveMessage);
 }
 
+// A client that is done with a control when its run ends detaches and deletes it from its
+// success callback; the control's other clients are then not told, and nothing touches the
+// deleted control.
+TEST_F(HostSolverTest, ControlMayBeDeletedFromItsOwnCallback) {
+  Load("<Solver stepDelayMs=\"1\">" + Steps(3) + "</Solver>");
+  Recorder pair[2];
+  Recorder& first = &pair[0] < &pair[1] ? pair[0] : pair[1];  // called first: the lower address
+  Recorder& second = &first == &pair[0] ? pair[1] : pair[0];
+  auto own = std::make_unique<FISolverBase>();
+  own->SetSolver(host);
+  ASSERT_TRUE(own->AttachNotify(&first, FISolveSuccess, &Recorder::Callback));
+  ASSERT_TRUE(own->AttachNotify(&second, FISolveSuccess, &Recorder::Callback));
+  first.OnNotice([&own, &first, &second](int) {
+    own->DettachNotify(&first, FISolveSuccess);
+    own->DettachNotify(&second, FISolveSuccess);
+    own.reset();
+  });
+  own->AsynchronousSolve();
+  ASSERT_TRUE(first.WaitForEnd());
+  host->Stop();  // joins the worker: the delivery has ended
+  EXPECT_EQ(own, nullptr);
+  EXPECT_EQ(second.Count(FISolveSuccess), 0);
+  first.OnNotice(nullptr);
+}
+
 TEST_F(HostSolverTest, DestroyingTheModelStopsAndJoinsARun) {
   Load("<Solver stepDelayMs=\"60000\">" + Steps(5) + "</Solver>");
   static std::atomic<int> seen{0};
