@@ -1,6 +1,9 @@
 // FICollectionBase: grafting iterator positions into the element tree, finding them, removing
 // selected elements with pruning, and merging another collection's tree.
+#include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,40 @@ void CaptureCounted(FICollectionElement& element, int ordinal) {
   element.values.clear();
   element.ordinal = element.parent != nullptr ? ordinal : 0;
 }
+
+// Whether two elements describe the same node: one name, and the same key values or ordinal.
+bool SameDescription(const FICollectionElement& a, const FICollectionElement& b) {
+  if (a.ordinal != b.ordinal || a.values.size() != b.values.size()) return false;
+  if (std::strcmp(a.name.c_str(), b.name.c_str()) != 0) return false;
+  for (std::size_t i = 0; i < a.values.size(); ++i) {
+    if (a.values[i].compare(b.values[i]) != 0) return false;
+  }
+  return true;
+}
+
+// The unresolved children of one element by name, for finding the counterpart of a source
+// element whose node is not found at present (FindChild cannot: it looks children up by node).
+class UnresolvedChildren {
+ public:
+  explicit UnresolvedChildren(const FICollectionElement& parent) {
+    // Unresolved children sort after the resolved ones.
+    for (auto it = parent.children.rbegin(); it != parent.children.rend() && !(*it)->node; ++it) {
+      Add(*it);
+    }
+  }
+  void Add(FICollectionElement* e) { byName_.emplace(e->name.c_str(), e); }
+  // An unresolved child that describes what c describes, or null.
+  FICollectionElement* Twin(const FICollectionElement& c) const {
+    auto range = byName_.equal_range(c.name.c_str());
+    for (auto it = range.first; it != range.second; ++it) {
+      if (SameDescription(*it->second, c)) return it->second;
+    }
+    return nullptr;
+  }
+
+ private:
+  std::multimap<std::string, FICollectionElement*> byName_;
+};
 
 }  // namespace
 
@@ -188,8 +225,18 @@ void FICollectionBase::MergeTrees(FICollectionBase& source,
     auto [t, s] = pending.back();
     pending.pop_back();
     below.clear();
+    // Made only when s has a child whose node is not found: such a child is merged with an
+    // unresolved child of t that describes the same node, so that merging it again (or a
+    // collection restored from the same backup) does not select it twice.
+    std::unique_ptr<UnresolvedChildren> unresolved;
     for (FICollectionElement* c : s->children) {
-      FICollectionElement* m = t->FindChild(c->node);
+      FICollectionElement* m = nullptr;
+      if (c->node) {
+        m = t->FindChild(c->node);
+      } else {
+        if (!unresolved) unresolved = std::make_unique<UnresolvedChildren>(*t);
+        m = unresolved->Twin(*c);
+      }
       if (m == nullptr) {
         auto child = std::make_unique<FICollectionElement>(t, this, c->node);
         child->name = c->name;
@@ -206,6 +253,7 @@ void FICollectionBase::MergeTrees(FICollectionBase& source,
           // c's node is not found at present: m is to be found again as c would be.
           m->values = c->values;
           m->ordinal = c->ordinal;
+          if (unresolved) unresolved->Add(m);
         }
       }
       if (sourceList.Holds(c)) {

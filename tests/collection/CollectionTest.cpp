@@ -288,6 +288,36 @@ TEST_F(CollectionOpsTest, InsertCollectionIntoEmptyAndFromItself) {
   EXPECT_EQ(target->GetCount(), 2);
 }
 
+// A selected element whose node is gone is still the same element: merging its collection again
+// adds nothing more, and once the node is back it is found once.
+TEST_F(CollectionOpsTest, InsertCollectionBringsAnElementWhoseNodeIsGoneOnce) {
+  CollectionPtr source = Of({"A.A2", "B.B2", "B.B1"});
+  ASSERT_TRUE(Model().Remove(Model().Find("A.A2")));
+  ASSERT_TRUE(Model().Remove(Model().Find("B.B1")));
+  source->Refresh();
+  ASSERT_EQ(Selection(*source), "<none> R.B.B2 <none>");
+  CollectionPtr target = Of({"A.A1"});
+  CollectionIteratorPtr at(target->CreateIterator());
+  at->Last();
+  at->Next();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_TRUE(at->InsertCollection(source.get(), 1));
+    EXPECT_EQ(Selection(*target), "R.A.A1 <none> R.B.B2 <none>");
+    EXPECT_EQ(target->GetCount(), 4);
+    EXPECT_EQ(Selection(*source), "<none> R.B.B2 <none>");
+  }
+  ASSERT_NE(Model().Insert(Model().Find("A"), R"(<Node name="A2" value="2"/>)", -1), nullptr);
+  target->Refresh();
+  EXPECT_EQ(Selection(*target), "R.A.A1 R.A.A2 R.B.B2 <none>");
+  EXPECT_EQ(BackupOf(*target),
+            "<?xml version=\"1.0\" ?>\n<CollectionBackup>\n <Pathnode id=\"R\">\n"
+            "  <Pathnode id=\"A\">\n   <Pathnode id=\"A1\" loc=\"0\"/>\n"
+            "   <Pathnode id=\"A2\" loc=\"1\"/>\n  </Pathnode>\n  <Pathnode id=\"B\">\n"
+            "   <Pathnode id=\"B2\" loc=\"2\"/>\n  </Pathnode>\n </Pathnode>\n"
+            "</CollectionBackup>\n");
+}
+
 TEST_F(CollectionOpsTest, GetValuesReadsInListOrder) {
   CollectionPtr c = Of({"B.B2", "A.A1", "B.B1.C1"});
   std::vector<FIAttribute> out(3, FIAttribute("stale"));
