@@ -3,6 +3,7 @@
 #include "FISolver.h"
 
 #include <new>
+#include <unordered_set>
 
 namespace {
 
@@ -106,7 +107,21 @@ FI::FIMessageChain& FISolverBase::CanSolve(FI::FIMessageChain& chain) {
 
 FI::FIMessageChain& FISolverBase::TakeResult(FI::FIMessageChain& returned,
                                              FI::FIMessageChain& chain) {
-  if (&returned != &chain) chain = returned;
+  if (&returned != &chain) {
+    if (chain.Empty()) {
+      chain = returned;
+    } else {
+      // The caller's chain still holds messages of its own (of an earlier run, say): the run's
+      // messages follow them, as a host filling the caller's chain adds them, instead of taking
+      // their place and losing them. A message the host listed in both chains is not added again.
+      const std::size_t held = chain.Count();
+      std::unordered_set<const FI::FIMessageInfo*> listed;
+      for (std::size_t i = 0; i < held; ++i) listed.insert(chain[i]);
+      for (std::size_t i = 0; i < returned.Count(); ++i) {
+        if (listed.count(returned[i]) == 0) chain.Add(returned[i]);
+      }
+    }
+  }
   filter.Filter(FIFilterResult, &chain);
   return chain;
 }

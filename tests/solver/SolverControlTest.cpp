@@ -162,11 +162,15 @@ TEST_F(SolverControlTest, SynchronousResultsAreFilteredInTheCallersChain) {
     const char* name;
     bool returnOwnChain;
     bool integrate;
+    bool holdsEarlier;  // the caller's chain already holds a message of an earlier run
   };
-  const Case cases[] = {{"solve, same chain", false, false},
-                        {"integrate, same chain", false, true},
-                        {"solve, other chain", true, false},
-                        {"integrate, other chain", true, true}};
+  const Case cases[] = {{"solve, same chain", false, false, false},
+                        {"integrate, same chain", false, true, false},
+                        {"solve, other chain", true, false, false},
+                        {"integrate, other chain", true, true, false},
+                        {"solve, same chain, earlier message", false, false, true},
+                        {"solve, other chain, earlier message", true, false, true},
+                        {"integrate, other chain, earlier message", true, true, true}};
   control.GetFilter()->FilterSeverity(FI::FIMessageWarning, FISuppressAbove, FIFilterResult);
   control.GetFilter()->SuppressAll(FIFilterNotify);  // does not touch results
   host.produce = kMixed;
@@ -174,10 +178,13 @@ TEST_F(SolverControlTest, SynchronousResultsAreFilteredInTheCallersChain) {
     SCOPED_TRACE(c.name);
     host.returnOwnChain = c.returnOwnChain;
     OwnedChain chain;
+    if (c.holdsEarlier) chain.Add({{FI::FIMessageError, 1, 9, "earlier"}});
     FI::FIMessageChain& result = c.integrate ? control.SynchronousIntegrate(2.5, chain.chain)
                                              : control.SynchronousSolve(chain.chain);
     EXPECT_EQ(&result, &chain.chain);
-    EXPECT_EQ(Numbers(chain.chain), (std::vector<int>{1, 3}));
+    // The run's messages follow what the caller's chain held, whichever chain the host used.
+    EXPECT_EQ(Numbers(chain.chain),
+              c.holdsEarlier ? (std::vector<int>{9, 1, 3}) : (std::vector<int>{1, 3}));
     if (c.integrate) {
       EXPECT_EQ(host.lastTime, 2.5);
     }
