@@ -257,7 +257,9 @@ void FICollectionBase::MergeTrees(FICollectionBase& source,
         }
       }
       if (sourceList.Holds(c)) {
-        if (IsSelected(m)) {
+        // m may stand in source's list already, put there for an earlier child that describes
+        // the same node: it is linked once.
+        if (IsSelected(m) || sourceList.Holds(m)) {
           sourceList.Unlink(c);
         } else {
           PutInPlace(sourceList, c, m);

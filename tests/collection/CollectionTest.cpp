@@ -318,6 +318,30 @@ TEST_F(CollectionOpsTest, InsertCollectionBringsAnElementWhoseNodeIsGoneOnce) {
             "</CollectionBackup>\n");
 }
 
+// Two elements of a backup that name the same missing node are one element once merged.
+TEST_F(CollectionOpsTest, InsertCollectionJoinsSourceElementsForOneMissingNode) {
+  CollectionPtr source = Empty();
+  IteratorPtr anchor = At("");
+  ASSERT_EQ(source->Restore(anchor.get(), R"(<CollectionBackup><Pathnode id="R"><Pathnode id="A">
+      <Pathnode id="Z" loc="0"/><Pathnode id="A2" loc="1"/><Pathnode id="Z" loc="2"/>
+      </Pathnode></Pathnode></CollectionBackup>)"),
+            0);
+  ASSERT_EQ(Selection(*source), "<none> R.A.A2 <none>");
+  for (int where : {0, 1}) {
+    SCOPED_TRACE(where);
+    CollectionPtr target = Of({"A.A1"});
+    CollectionIteratorPtr at(target->CreateIterator());
+    EXPECT_TRUE(at->InsertCollection(source.get(), where));
+    EXPECT_EQ(Selection(*target), where == 1 ? "<none> R.A.A2 R.A.A1" : "R.A.A1 <none> R.A.A2");
+    EXPECT_EQ(target->GetCount(), 3);
+    int walked = 0;
+    for (bool on = at->Last(); on; on = at->Previous()) ++walked;
+    EXPECT_EQ(walked, 3);
+    EXPECT_EQ(Selection(*source), "<none> R.A.A2 <none>");
+    EXPECT_EQ(source->GetCount(), 3);
+  }
+}
+
 TEST_F(CollectionOpsTest, GetValuesReadsInListOrder) {
   CollectionPtr c = Of({"B.B2", "A.A1", "B.B1.C1"});
   std::vector<FIAttribute> out(3, FIAttribute("stale"));
