@@ -129,6 +129,8 @@ bool FIReferenceBase::RestoreFromHeldNodes() {
     if (!fresh) return false;
     fresh->SavePosition();
     if (!fresh->RestorePosition()) return false;  // the earlier record is tried next
+    retired_.reserve(retired_.size() + 1);
+    retired_.push_back(std::move(iterator_));
     iterator_ = std::move(fresh);
     return true;
   } catch (const std::bad_alloc&) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "FIReference.h"
 #include "FISolver.h"
@@ -120,9 +121,9 @@ class FI_EXPORT FIReferenceBase final : public FIReference {
    public:
     explicit InUse(FIReferenceBase& reference) : reference_(reference) { ++reference_.inUse_; }
     ~InUse() {
-      if (--reference_.inUse_ == 0 && reference_.deleteRequested_ && !reference_.destroying_) {
-        delete &reference_;
-      }
+      if (--reference_.inUse_ > 0) return;
+      reference_.retired_.clear();
+      if (reference_.deleteRequested_ && !reference_.destroying_) delete &reference_;
     }
     InUse(const InUse&) = delete;
     InUse& operator=(const InUse&) = delete;
@@ -165,6 +166,10 @@ class FI_EXPORT FIReferenceBase final : public FIReference {
   static FIReferenceBase* FromClient(void* client);
 
   IteratorPtr iterator_;
+  // Iterators replaced while an operation of the reference was running (a listener made the
+  // reference look its node up again): an outer operation may still be inside one of them, so
+  // they go when the reference is idle again.
+  std::vector<IteratorPtr> retired_;
   int state_ = kValid;
   bool nodeDeletion_ = false;
   bool change_ = false;

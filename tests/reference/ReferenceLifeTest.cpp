@@ -444,6 +444,37 @@ TEST_F(ReferenceLife, NodeRemovedWhileAGuardedOperationRuns) {
   }
 }
 
+// A change listener, told during a request, changes the unit (the reference goes stale) and
+// reads through the reference, which finds its node again while the request is still running.
+TEST_F(ReferenceLife, ListenerLooksTheNodeUpAgainWhileAGuardedOperationRuns) {
+  struct Context {
+    FIHost::Model* model;
+    FIReference* ref;
+    std::string seen;
+  };
+  Log log;
+  Client chg{"chg", &log};
+  ReferencePtr ref = Ref("Plant.Unit#1.T");
+  Context context{model_.get(), ref.get(), ""};
+  ASSERT_TRUE(ref->AttachNotify(&chg, FINotifyChanged, Listen));
+  chg.context = &context;
+  chg.action = [](Client& self) {
+    auto* c = static_cast<Context*>(self.context);
+    self.action = nullptr;  // once
+    ASSERT_NE(c->model->Insert(c->model->Find("Plant.Unit#1"), R"(<Node name="T" value="t"/>)", 0),
+              nullptr);
+    EXPECT_EQ(StateOf(c->ref), FIReferenceBase::kStale);
+    c->seen = ValueOf(*c->ref);
+  };
+  FIAttribute message("untouched");
+  ref->NodeRequestA(FIAttribute("value"), FIAttribute("9"), FIAttribute(), message);
+  EXPECT_TRUE(message.IsNull()) << message.c_str();
+  EXPECT_EQ(context.seen, "9");
+  EXPECT_EQ(ValueOf(*ref), "9");
+  EXPECT_EQ(StateOf(ref.get()), FIReferenceBase::kValid);
+  EXPECT_EQ(Join(log), "chg:2");
+}
+
 TEST_F(ReferenceLife, ClonesStartWithTheSourcesStateAndNoListeners) {
   Log log;
   Client a{"a", &log};
