@@ -195,8 +195,11 @@ FIIterator* FICollectionIteratorBase::CreateIterator() {
     std::vector<FICollectionElement*> chain;
     for (FICollectionElement* e = current_; e != nullptr; e = e->parent) chain.push_back(e);
     auto iterator = std::make_unique<FIIteratorBase>(chain.back()->node, true);
-    // A level whose move fails is passed over; the next move starts where the iterator stands.
-    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) iterator->MoveToChild((*it)->node);
+    // A level whose node is not among its parent's children (the model changed since the nodes
+    // were found) gives no iterator: one left on an ancestor would be taken for the element.
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
+      if (!(*it)->node || !iterator->MoveToChild((*it)->node)) return nullptr;
+    }
     return iterator.release();
   } catch (const std::bad_alloc&) {
     return nullptr;

@@ -166,6 +166,25 @@ TEST_F(IteratorTest, CreateIteratorDescendsThroughTheAncestors) {
   EXPECT_EQ(c->IndexOf(shallow.get()), 1);
 }
 
+// The model changed and nobody told the collection: an element's node is no longer where its
+// ancestors lead. No iterator is made for it, rather than one on an ancestor, which would be
+// taken for the element (here: removing it would take the selected parent out instead).
+TEST_F(IteratorTest, CreateIteratorGivesNothingWhenTheElementIsNotBelowItsAncestors) {
+  CollectionPtr c = Of({"B.B1", "B.B1.C1", "A.A1"});
+  ASSERT_TRUE(Model().Remove(Model().Find("B.B1.C1")));
+  CollectionIteratorPtr at(c->CreateIterator());
+  ASSERT_TRUE(at->Next());
+  IteratorPtr it(at->CreateIterator());
+  EXPECT_EQ(it, nullptr) << PathOf(*it);
+  EXPECT_FALSE(c->Remove(it.get()));
+  EXPECT_EQ(Selection(*c), "R.B.B1 <none> R.A.A1");
+  // The other elements are reached as before.
+  ASSERT_TRUE(at->Next());
+  IteratorPtr a1(at->CreateIterator());
+  ASSERT_TRUE(a1);
+  EXPECT_EQ(PathOf(*a1), "R.A.A1");
+}
+
 TEST_F(IteratorTest, CreateIteratorLooksNodesUpAgainWhenStale) {
   CollectionPtr c = Of({"B.B1.C1"});
   CollectionIteratorPtr at(c->CreateIterator());
