@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 
 namespace fiq {
 namespace {
@@ -15,7 +16,21 @@ std::string Reason() { return errno != 0 ? std::strerror(errno) : "input/output 
 
 }  // namespace
 
+std::string ReadProblem(const std::string& path) {
+  errno = 0;
+  if (!std::ifstream(path, std::ios::binary)) return Reason();
+  // A folder opens like a file here and only fails when read, as an empty or endless stream.
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return std::strerror(EISDIR);
+  return std::string();
+}
+
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+  const std::string problem = ReadProblem(path);
+  if (!problem.empty()) {
+    error = "cannot open " + path + ": " + problem;
+    return false;
+  }
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {

@@ -5,6 +5,9 @@
 
 namespace fiq {
 
+/// Why the file at path cannot be opened for reading (the system's reason, such as "Is a
+/// directory"), or an empty text when it can.
+std::string ReadProblem(const std::string& path);
 /// Reads the file at path into text. False with a message in error when it cannot be read or
 /// is larger than fiq accepts (64 MiB).
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error);

@@ -1,9 +1,6 @@
 // fiq: loads a model document into the in-memory host and queries it with path expressions,
 // or explores it in a shell.
-#include <cerrno>
-#include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <new>
 #include <unistd.h>
@@ -11,6 +8,7 @@
 #include "FI.h"
 #include "FIHost.h"
 #include "Console.h"
+#include "FileText.h"
 #include "FiqOptions.h"
 #include "LineInput.h"
 #include "QueryCommand.h"
@@ -53,10 +51,9 @@ int Main(int argc, char** argv) {
     return fiq::kExitOk;
   }
   // Opening the file first gives the system's reason when it cannot be read.
-  errno = 0;
-  if (!std::ifstream(options.model)) {
-    console.Err("fiq: cannot open " + options.model + ": " +
-                (errno != 0 ? std::strerror(errno) : "cannot be read") + "\n");
+  const std::string problem = fiq::ReadProblem(options.model);
+  if (!problem.empty()) {
+    console.Err("fiq: cannot open " + options.model + ": " + problem + "\n");
     return fiq::kExitUsage;
   }
   std::unique_ptr<FIHost::Model> model = FIHost::LoadModelFile(options.model, error);
