@@ -10,6 +10,11 @@
 #include "FI.h"
 #include "FIHost.h"
 
+// The model read when none is given; the build sets it to the bundled example's location.
+#ifndef FI_EXAMPLE_MODEL
+#define FI_EXAMPLE_MODEL "plant.xml"
+#endif
+
 namespace {
 
 // Library objects are released with the library's own deleters.
@@ -86,9 +91,15 @@ int main(int argc, char** argv) {
   // A reference on the reactor temperature, with listeners for the node's deletion, for changes
   // of its data and for changes of the node or its ancestors.
   IteratorPtr at = IteratorOn(model->Root());
-  if (!at->MoveTo("Units.Reactor.Temperature")) return 1;
+  if (!at->MoveTo("Units.Reactor.Temperature")) {
+    std::fprintf(stderr, "%s has no node Units.Reactor.Temperature\n", file.c_str());
+    return 1;
+  }
   ReferencePtr temperature(at->CreateReference(), &DeleteFIReference);
-  if (!temperature) return 1;
+  if (!temperature) {
+    std::fprintf(stderr, "no reference could be made on %s\n", PathOf(*at).c_str());
+    return 1;
+  }
   static char label[] = "the temperature";
   temperature->AttachNotify(label, FINotifyDeleted, OnDeleted);
   temperature->AttachNotify(label, FINotifyChanged, OnNotify);
