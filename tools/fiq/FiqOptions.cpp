@@ -146,8 +146,9 @@ Options:
   -d, --dump        print the markup dump of each selected subtree (of the root
                     node when no PATH is given)
       --mode N      the attributes a dump lists: 0 the reserved names (id, type,
-                    value, uom, spec_value, spec_uom; value only on leaves),
-                    1 every attribute, 2 only the --names, 3 all but the --names
+                    value, uom, spec_value, spec_uom; value and spec_value only
+                    on leaves), 1 every attribute, 2 only the --names, 3 all but
+                    the --names
       --names A,B   the attribute names for --mode 2 and 3
   -j, --json        print JSON lines: path, name, key, attributes (and argument
                     and value when the path ends in an argument)

@@ -155,8 +155,8 @@ void AddNavigationCommands(Shell& shell) {
                     Find});
   shell.AddCommand({"dump", "[--mode N] [--names A,B] [PATH]",
                     "print the markup of this subtree or of PATH's",
-                    "  --mode 0 lists the reserved attributes (value only on leaves), 1 every\n"
-                    "  attribute, 2 only the --names, 3 all but the --names.\n",
+                    "  --mode 0 lists the reserved attributes (value and spec_value only on\n"
+                    "  leaves), 1 every attribute, 2 only the --names, 3 all but the --names.\n",
                     Dump});
 }
 
