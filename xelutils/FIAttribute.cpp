@@ -107,6 +107,56 @@ int CompareNumbers(const Number& a, const Number& b) {
   return CompareReals(x, y);
 }
 
+// Sign of (real - whole), exactly: a double beyond 2^53 is not rounded to the integer's
+// neighbour, nor the integer to the double's.
+int CompareRealWithWhole(double real, long long whole) {
+  if (std::isnan(real)) return -1;
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (real >= kTwoTo63) return 1;
+  if (real < -kTwoTo63) return -1;
+  const auto truncated = static_cast<long long>(real);  // in range: |real| < 2^63 or -2^63
+  if (truncated != whole) return truncated < whole ? -1 : 1;
+  const double fraction = real - static_cast<double>(truncated);
+  return (fraction > 0) - (fraction < 0);
+}
+
+// Sign of (number - literal) for a whole-number literal of any length (ParseWhole has
+// accepted it), exactly: a literal beyond the range of long long is not cut to its bounds.
+int CompareWithWholeLiteral(const Number& number, const char* begin, const char* end) {
+  Trimmed t = Trim(begin, end);
+  const char* p = t.begin;
+  bool negative = false;
+  if (p < t.end && (*p == '+' || *p == '-')) negative = (*p++ == '-');
+  while (p < t.end && *p == '0') ++p;
+  const auto digits = static_cast<std::size_t>(t.end - p);
+  if (digits == 0) negative = false;  // "-0" is 0
+  if (digits <= 18) {  // below 10^18: exact as long long
+    long long whole = 0;
+    for (const char* d = p; d < t.end; ++d) whole = whole * 10 + (*d - '0');
+    if (negative) whole = -whole;
+    if (!number.isReal) return (number.whole > whole) - (number.whole < whole);
+    return CompareRealWithWhole(number.real, whole);
+  }
+  // The literal's magnitude is at least 10^18: only a real as large can reach it.
+  const int beyond = negative ? 1 : -1;  // a number of smaller magnitude is on this side
+  if (!number.isReal) return beyond;
+  const double real = number.real;
+  if (std::isnan(real)) return -1;
+  if (std::fabs(real) < 1e18 || (real < 0) != negative) return beyond;
+  if (std::isinf(real)) return real > 0 ? 1 : -1;
+  // A double this large is a whole number; "%.0f" writes all of its digits.
+  char text[400];
+  const int n = std::snprintf(text, sizeof text, "%.0f", std::fabs(real));
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof text) return beyond;
+  const auto length = static_cast<std::size_t>(n);
+  int magnitude = (length > digits) - (length < digits);
+  if (magnitude == 0) {
+    const int r = std::memcmp(text, p, digits);
+    magnitude = (r > 0) - (r < 0);
+  }
+  return negative ? -magnitude : magnitude;
+}
+
 // Byte-wise comparison as unsigned bytes; a prefix sorts first.
 int CompareBytes(const char* a, std::size_t aLen, const char* b, std::size_t bLen) {
   const std::size_t n = aLen < bLen ? aLen : bLen;
@@ -331,7 +381,7 @@ int FIAttribute::compare(const FIAttribute& other) const {
   long long whole = 0;
   const char* tb = text.text_.data();
   if (ParseWhole(tb, tb + text.text_.size(), whole)) {
-    return flip * CompareNumbers(asNumber(number), Number{false, whole, 0.0});
+    return flip * CompareWithWholeLiteral(asNumber(number), tb, tb + text.text_.size());
   }
   char buf[kNumberBuffer];
   const int n = number.FormatNumber(buf);
