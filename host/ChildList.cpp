@@ -82,6 +82,11 @@ FI::ObjectPtr<HostNode> ChildList::Remove(std::size_t index) {
   return node;
 }
 
+FI::ObjectPtr<HostNode> ChildList::Replace(std::size_t index, FI::ObjectPtr<HostNode> node) {
+  nodes_[index].swap(node);
+  return node;
+}
+
 void ChildList::Unindex(std::size_t pos) {
   if (!indexed_) return;
   auto it = SlotOf(pos);

@@ -41,6 +41,10 @@ class ChildList {
   void Insert(std::size_t index, FI::ObjectPtr<HostNode> node, bool link);
   /// Removes the entry at index and hands back its reference (drop it outside the model lock).
   FI::ObjectPtr<HostNode> Remove(std::size_t index);
+  /// Puts node in place of the entry at index, which keeps its link flag, and hands back the
+  /// reference it held (drop it outside the model lock). node must have the same name, so the
+  /// name index stays as it is.
+  FI::ObjectPtr<HostNode> Replace(std::size_t index, FI::ObjectPtr<HostNode> node);
 
   /// First position at or after `from` whose child has this name.
   std::size_t FindFirst(const std::string& name, std::size_t from) const;

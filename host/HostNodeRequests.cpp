@@ -18,6 +18,8 @@ std::string AttributeNameError(const std::string& name) {
 FIAttribute& ReportEdit(EditResult edit, const std::string& name, FIAttribute& result) {
   if (edit == EditResult::kRefused) {
     result = AttributeNameError(name);
+  } else if (edit == EditResult::kBadValue) {
+    result = "The value holds a character a model document cannot carry";
   } else {
     result.Clear();
   }
@@ -79,7 +81,9 @@ FIAttribute& HostNode::NodeRequestE(const FIAttribute& a, const FIAttribute& b,
                                     const FIAttribute& c, FIAttribute& result) {
   const std::string name = a.c_str();
   const EditResult edit = SetNodeAttribute(*this, name, c, &b);
-  if (edit == EditResult::kRefused) return ReportEdit(edit, name, result);
+  if (edit == EditResult::kRefused || edit == EditResult::kBadValue) {
+    return ReportEdit(edit, name, result);
+  }
   result = edit == EditResult::kDone ? 1 : 0;
   return result;
 }

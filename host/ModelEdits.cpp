@@ -44,10 +44,20 @@ bool IsAttributeName(const std::string& name) {
   return true;
 }
 
+bool IsDocumentText(const std::string& text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
+  }
+  return true;
+}
+
 EditResult SetNodeAttribute(HostNode& node, const std::string& name, const FIAttribute& value,
                             const FIAttribute* expected) {
   if (!IsAttributeName(name)) return EditResult::kRefused;
-  const std::string text = value.c_str();
+  // The whole text form: a NUL inside would otherwise cut the value short without a word.
+  const std::string text(value.c_str(), static_cast<std::size_t>(value.stvallen()));
+  if (!IsDocumentText(text)) return EditResult::kBadValue;
   Deliveries deliveries;
   {
     std::lock_guard<std::mutex> lock(node.Mutex());
@@ -159,7 +169,7 @@ bool RemoveNode(HostNode& node) {
 }
 
 bool RenameNode(HostNode& node, const std::string& name) {
-  if (name.empty()) return false;
+  if (name.empty() || !IsDocumentText(name)) return false;
   Deliveries deliveries;
   {
     std::lock_guard<std::mutex> lock(node.Mutex());

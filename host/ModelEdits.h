@@ -14,12 +14,18 @@ namespace FIHost::detail {
 /// other than "name", which is the node's name.
 bool IsAttributeName(const std::string& name);
 
-enum class EditResult { kDone, kMismatch, kRefused };
+/// Whether a model document can carry text as a name or attribute value: it may hold no NUL
+/// and no control character other than tab, line feed and carriage return.
+bool IsDocumentText(const std::string& text);
+
+/// kRefused: the name is no attribute name; kBadValue: the value's text is no document text.
+enum class EditResult { kDone, kMismatch, kRefused, kBadValue };
 
 /// Sets attribute `name` of node to the text of value, appending it when new; kind 2 to the
 /// node and every ancestor. With expected: only when the current value compares equal to it (a
 /// null expected: only when the attribute is absent), else kMismatch and nothing sent.
-/// kRefused for a name IsAttributeName rejects.
+/// kRefused for a name IsAttributeName rejects, kBadValue for a value whose text (all of it,
+/// with any NUL it holds) IsDocumentText rejects: stored, it could not be saved and read back.
 EditResult SetNodeAttribute(HostNode& node, const std::string& name, const FIAttribute& value,
                             const FIAttribute* expected = nullptr);
 
@@ -36,7 +42,8 @@ bool InsertNode(HostNode& parent, const FI::ObjectPtr<HostNode>& child, int inde
 bool RemoveNode(HostNode& node);
 
 /// Renames node: kind 1 to the node, its parent and every ancestor, and to every node that
-/// holds a link to it (with its ancestors). False for an empty name.
+/// holds a link to it (with its ancestors). False for an empty name or one IsDocumentText
+/// rejects.
 bool RenameNode(HostNode& node, const std::string& name);
 
 /// Sets the notification kinds node accepts (bit k for kind k).

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <new>
+#include <unordered_set>
 #include <utility>
 
 #include "KeyEntry.h"
@@ -26,6 +27,43 @@ struct ReadContext {
   ReadResult result;
   int lastLine = 0;            // line of the last start tag
   std::string lastElement;     // its name
+
+  // A named link of a document whose target the tree read so far does not hold: its entry is
+  // a placeholder of the link's name until the whole document is read.
+  struct PendingLink {
+    HostNode* owner;
+    std::size_t position;
+    std::string target;
+    std::string name;
+    int line;
+  };
+  std::vector<PendingLink> pending;
+  std::vector<FI::ObjectPtr<HostNode>> placeholders;  // released after the read, unlocked
+  std::unordered_set<const HostNode*> placeholderSet;
+
+  bool IsPlaceholder(const HostNode* node) const { return placeholderSet.count(node) > 0; }
+
+  // Puts the targets of the pending links in place of their placeholders, in document order,
+  // in one pass: a target path may lead through links read before, not through a link still
+  // pending (Save writes paths along tree children only). Needs the model lock; the references
+  // handed back by the lists go into replaced.
+  void ResolvePending(std::vector<FI::ObjectPtr<HostNode>>& replaced) {
+    for (const PendingLink& link : pending) {
+      HostNode* found = FindLocked(result.top.get(), link.target);
+      if (found == nullptr || IsPlaceholder(found)) {
+        result.error = "line " + std::to_string(link.line) + ": <Link> target \"" + link.target +
+                       "\" names no node";
+        return;
+      }
+      if (found->NameLocked() != link.name) {
+        result.error = "line " + std::to_string(link.line) + ": <Link> name \"" + link.name +
+                       "\" differs from the name of its target \"" + found->NameLocked() + "\"";
+        return;
+      }
+      replaced.push_back(link.owner->MutableChildrenLocked().Replace(
+          link.position, FI::ObjectPtr<HostNode>::Retain(found)));
+    }
+  }
 
   [[noreturn]] void Fail(int line, const std::string& message) {
     result.error = "line " + std::to_string(line) + ": " + message;
@@ -142,13 +180,34 @@ class NodeContentHandler : public ElementHandler {
 
  private:
   void AddLink(const std::string& target, const char* name, const SAXLocator& locator) {
-    std::lock_guard<std::mutex> lock(owner_->Mutex());
-    // A document finds targets in the tree read so far, a fragment in the model.
-    HostNode* from = context_.fragment ? context_.core->root : context_.result.top.get();
-    HostNode* found = FindLocked(from, target);
-    if (found == nullptr) {
-      context_.Fail(locator.line, "<Link> target \"" + target + "\" names no node");
+    {
+      std::lock_guard<std::mutex> lock(owner_->Mutex());
+      // A document finds targets in the tree read so far, a fragment in the model.
+      HostNode* from = context_.fragment ? context_.core->root : context_.result.top.get();
+      HostNode* found = FindLocked(from, target);
+      if (found != nullptr && !context_.IsPlaceholder(found)) {
+        Link(found, name, locator);
+        return;
+      }
+      if (context_.fragment || name == nullptr) {
+        context_.Fail(locator.line, "<Link> target \"" + target + "\" names no node");
+      }
     }
+    // A node the document describes later: a placeholder holds the place until it is read.
+    FI::ObjectPtr<HostNode> placeholder = HostNode::Create(context_.core, name);
+    context_.placeholders.push_back(placeholder);
+    context_.placeholderSet.insert(placeholder.get());
+    std::lock_guard<std::mutex> lock(owner_->Mutex());
+    ChildList& children = owner_->MutableChildrenLocked();
+    context_.pending.push_back(
+        ReadContext::PendingLink{owner_, children.Size(), target, name, locator.line});
+    children.Append(std::move(placeholder), true);  // not the last reference
+    ++context_.result.links;
+  }
+
+  // Appends a link to found, whose name must be the link's name when it has one. Needs the
+  // model lock.
+  void Link(HostNode* found, const char* name, const SAXLocator& locator) {
     if (name != nullptr && found->NameLocked() != name) {
       context_.Fail(locator.line, std::string("<Link> name \"") + name +
                                       "\" differs from the name of its target \"" +
@@ -207,6 +266,15 @@ ReadResult Read(const std::string& xml, ReadContext& context) {
   }
   if (context.result.error.empty() && !context.result.top) {
     context.result.error = "line 1: no document element";
+  }
+  if (context.result.error.empty() && !context.pending.empty()) {
+    std::vector<FI::ObjectPtr<HostNode>> replaced;  // placeholders, released unlocked
+    try {
+      std::lock_guard<std::mutex> lock(context.core->Mutex());
+      context.ResolvePending(replaced);
+    } catch (const std::bad_alloc&) {
+      context.result.error = "line 0: out of memory";
+    }
   }
   if (!context.result.error.empty() && context.result.top) {
     // A partly read tree may hold links back into itself: drop them so it can be freed.

@@ -20,7 +20,8 @@ struct ReadResult {
 };
 
 /// A whole model document. Its <Solver> element goes to the solver's reader, which fills
-/// setup. Link targets are found from the root being read.
+/// setup. Link targets are found from the root being read; a named link whose target is not
+/// read yet is found once the whole document is (Save writes links to nodes that come later).
 ReadResult ReadModelDocument(const std::string& xml, ModelCore* core,
                              std::shared_ptr<SolverSetup>& setup);
 

@@ -219,6 +219,9 @@ void AppendText(const std::string& text, bool inAttribute, std::string& out) {
       case '>': out += "&gt;"; break;
       case '"': out += inAttribute ? "&quot;" : "\""; break;
       case '\r': out += "&#13;"; break;
+      // In an attribute, line ends and tabs would read back as blanks.
+      case '\n': out += inAttribute ? "&#10;" : "\n"; break;
+      case '\t': out += inAttribute ? "&#9;" : "\t"; break;
       default: out += c;
     }
   }

@@ -21,9 +21,11 @@ namespace FIHost {
 ///                                          attribute "value" are the key's value
 ///       <Alias name="in" path="S1.P"/>     an alias of the node for its table's Resolve
 ///       <Link name="S1" target="S1"/>      a child entry that is the node at target (a path as
-///     </Node>                              for Find, from the root, already read); name, when
-///     <Solver .../>                        given, must be the target's name
-///   </Model>                               the solver's description (only directly in Model)
+///     </Node>                              for Find, from the root); name, when given, must be
+///     <Solver .../>                        the target's name; without a name, the target must
+///   </Model>                               be read already (Save names every link, so a link
+///                                          may precede its target). <Solver>: the solver's
+///                                          description (only directly in Model)
 /// A link is the target node itself: its name, attributes and children are the target's, and
 /// a child cursor that runs through it can reach a node already on the way down.
 ///
@@ -47,7 +49,8 @@ namespace FIHost {
 ///   long as the model. Any other kind, or a node that outlived its model: false, *out null.
 /// - The node requests (a, b, c are the inputs, r the result, which every request returns):
 ///   A(name, value, options): sets attribute name to the text of value as SetAttribute does,
-///     with its notification; r null, or an error text (empty or invalid name); options unused.
+///     with its notification; r null, or an error text (empty or invalid name, or a value
+///     SetAttribute refuses); options unused.
 ///   B(name): r = the attribute's value, null when absent.
 ///   C(name): r = the number of children with that name (of all children when name is null
 ///     or empty), an integer.
@@ -57,7 +60,7 @@ namespace FIHost {
 ///   E(name, expected, value): compare and set: when the attribute compares equal to expected
 ///     (for a null expected: when the attribute is absent) it is set to value with the kind-2
 ///     notification and r = 1; otherwise nothing changes and r = 0. Error text for an invalid
-///     name.
+///     name or a value SetAttribute refuses.
 ///   F(key, value): as D on the display's table B (GetB, SetB).
 ///   G(name, fallback, unused): r = the attribute's value, or fallback when absent.
 ///   H(separator, unused): r = the node's path from the root as Find reads it, steps joined by
@@ -106,11 +109,14 @@ class FIHOST_EXPORT Model {
   /// model. The removed nodes keep working while held.
   virtual bool Remove(FI::Entry* node) = 0;
   /// Renames a node: kind 1 to the node, its parent and every ancestor (and to nodes linking to
-  /// it). False for an empty name.
+  /// it). False for an empty name or one holding a character no model document can carry (NUL
+  /// and the control characters other than tab, line feed and carriage return).
   virtual bool Rename(FI::Entry* node, const std::string& name) = 0;
   /// Sets (or adds, at the end) an attribute, stored as the value's text: kind 2 to the node
-  /// and every ancestor. False for a name that is not an XML name, for "name" (use Rename) and
-  /// for a node of another model.
+  /// and every ancestor. False for a name that is not an XML name, for "name" (use Rename), for
+  /// a value whose text holds a character no model document can carry (NUL and the control
+  /// characters other than tab, line feed and carriage return: Save could not write it so that
+  /// LoadModel reads it back) and for a node of another model.
   virtual bool SetAttribute(FI::Entry* node, const std::string& name,
                             const FIAttribute& value) = 0;
   /// Bit k set: the node accepts registrations of notification kind k (all by default).

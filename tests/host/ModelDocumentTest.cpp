@@ -191,6 +191,115 @@ TEST_F(ModelDocumentTest, SaveReadsBackTheSameModel) {
   EXPECT_STREQ(path.c_str(), "Unit.S1");
 }
 
+// Whatever SetAttribute and Rename accept, Save writes so that LoadModel reads it back; what a
+// model document cannot carry (NUL, control characters but tab, line feed and carriage return)
+// is refused, leaving the node as it was.
+TEST_F(ModelDocumentTest, EveryByteIsSavedAndReadBackOrRefused) {
+  FIHost::Model& model = Load(R"(<Model name="M"><Node name="a" v="old"/></Model>)");
+  hosttest::NotifyLog log;
+  ASSERT_TRUE(hosttest::NotifyLog::Watch(model.Root(), log.Make("M"), FINotifyChanged));
+  std::string refused;
+  for (int byte = 0x01; byte <= 0xFF; ++byte) {
+    SCOPED_TRACE(byte);
+    const std::string text = std::string("x") + static_cast<char>(byte) + "y";
+    FI::Entry* node = model.Find("a");
+    ASSERT_NE(node, nullptr);
+    const bool set = model.SetAttribute(node, "v", text);
+    const bool renamed = model.Rename(node, "a" + text);
+    EXPECT_EQ(set, renamed);
+    if (!set) {
+      refused += static_cast<char>(byte);
+      EXPECT_EQ(AttributeOf(node, "v"), "old");
+      EXPECT_EQ(NameOf(node), "a");
+      EXPECT_EQ(log.Take(), std::vector<std::string>{});
+      continue;
+    }
+    std::string error;
+    std::unique_ptr<FIHost::Model> copy = FIHost::LoadModel(model.Save(), error);
+    ASSERT_TRUE(copy) << error;
+    FI::EntryPtr read;  // by cursor: Find would split a name holding '.'
+    MemberCursor(copy->Root(), 2)->GetCurrent(read);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(NameOf(read.get()), "a" + text);
+    EXPECT_EQ(AttributeOf(read.get(), "v"), text);
+    ASSERT_TRUE(model.Rename(node, "a"));
+    ASSERT_TRUE(model.SetAttribute(node, "v", "old"));
+    log.Take();
+  }
+  EXPECT_EQ(refused, "\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0E\x0F\x10\x11\x12\x13\x14"
+                     "\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F");
+
+  // A NUL inside a value would otherwise cut it short without a word.
+  FI::Entry* node = model.Find("a");
+  EXPECT_FALSE(model.SetAttribute(node, "v", std::string("x\0y", 3)));
+  EXPECT_FALSE(model.Rename(node, std::string("x\0y", 3)));
+  FIAttribute result;
+  EXPECT_STREQ(node->NodeRequestA("v", "bell\a", FIAttribute(), result).c_str(),
+               "The value holds a character a model document cannot carry");
+  EXPECT_STREQ(node->NodeRequestE("v", "old", "bell\a", result).c_str(),
+               "The value holds a character a model document cannot carry");
+  EXPECT_EQ(AttributeOf(node, "v"), "old");
+  EXPECT_EQ(log.Take(), std::vector<std::string>{});
+}
+
+// A link inserted before its target is saved before it: the document's named links may lead to
+// nodes that come later, so the saved model reads back with the same links.
+TEST_F(ModelDocumentTest, LinksToNodesThatComeLaterReadBack) {
+  FIHost::Model& model =
+      Load(R"(<Model name="M"><Node name="a"/><Node name="b"><Node name="c"/></Node></Model>)");
+  ASSERT_NE(model.Insert(model.Find("a"), R"(<Node name="L"><Link target="b.c"/></Node>)", -1),
+            nullptr);
+  ASSERT_NE(model.Insert(model.Root(), R"(<Node name="b"/>)", 0), nullptr);  // now b#1.c
+  const std::string saved = model.Save();
+  std::string error;
+  std::unique_ptr<FIHost::Model> copy = FIHost::LoadModel(saved, error);
+  ASSERT_TRUE(copy) << error << "\n" << saved;
+  EXPECT_EQ(copy->Save(), saved);
+  ASSERT_NE(copy->Find("b#1.c"), nullptr);
+  EXPECT_EQ(copy->Find("a.L.c"), copy->Find("b#1.c"));
+
+  struct Case {
+    const char* xml;
+    const char* error;  // null: loads
+  };
+  const Case cases[] = {
+      // A later target reached through a link read before it; not through one read after it.
+      {R"(<Model name="M"><Node name="q"><Link name="s" target="s"/></Node>)"
+       R"(<Node name="p"><Link name="c" target="q.s.c"/></Node><Node name="s"><Node name="c"/></Node></Model>)",
+       nullptr},
+      {R"(<Model name="M"><Node name="p"><Link name="c" target="q.s.c"/></Node>)"
+       R"(<Node name="q"><Link name="s" target="s"/></Node><Node name="s"><Node name="c"/></Node></Model>)",
+       "line 1: <Link> target \"q.s.c\" names no node"},
+      {"<Model name=\"M\">\n<Link name=\"x\" target=\"y\"/>\n<Node name=\"z\"/></Model>",
+       "line 2: <Link> target \"y\" names no node"},
+      {"<Model name=\"M\">\n<Link name=\"x\" target=\"y\"/>\n<Node name=\"y\"/></Model>",
+       "line 2: <Link> name \"x\" differs from the name of its target \"y\""},
+      // Without a name a link can only lead to a node already read.
+      {"<Model name=\"M\">\n<Link target=\"y\"/>\n<Node name=\"y\"/></Model>",
+       "line 2: <Link> target \"y\" names no node"},
+      // Failures with later links forming a cycle leave nothing behind.
+      {"<Model name=\"M\"><Node name=\"a\"><Link name=\"b\" target=\"b\"/>\n"
+       "<Link name=\"q\" target=\"none\"/></Node><Node name=\"b\"><Link name=\"a\" target=\"a\"/></Node></Model>",
+       "line 2: <Link> target \"none\" names no node"},
+      {"<Model name=\"M\"><Node name=\"a\"><Link name=\"b\" target=\"b\"/></Node>\n"
+       "<Node name=\"b\"><Link name=\"a\" target=\"a\"/><Bad/></Node></Model>",
+       "line 2: unexpected element <Bad>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    std::unique_ptr<FIHost::Model> read = FIHost::LoadModel(c.xml, error);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(read) << error;
+      ASSERT_NE(read->Find("s.c"), nullptr);
+      EXPECT_EQ(read->Find("p.c"), read->Find("s.c"));
+      EXPECT_EQ(read->Find("q.s"), read->Find("s"));
+    } else {
+      EXPECT_FALSE(read);
+      EXPECT_EQ(error, c.error);
+    }
+  }
+}
+
 TEST_F(ModelDocumentTest, SaveWritesTheDocumentForm) {
   FIHost::Model& model = Load(
       R"(<Model name="M"><Node name="a" v="1"><Key value="k"/><Node name="b"/></Node><Link target="a.b"/></Model>)");
@@ -272,4 +381,14 @@ TEST_F(ModelDocumentTest, SaveKeepsTheSolverDescription) {
   result.DestroyAll();
   // A model without a solver description writes none.
   EXPECT_EQ(Load(R"(<Model name="E"/>)").Save(), "<Model name=\"E\"/>\n");
+
+  // Line ends and tabs in a step's name stay what they were (as raw attribute text they would
+  // read back as blanks).
+  FIHost::Model& odd = Load(
+      R"(<Model name="O"><Solver><Step name="a&#10;b&#9;c&#13;">)"
+      R"(<Message severity="error">bad</Message></Step></Solver></Model>)");
+  std::unique_ptr<FIHost::Model> oddCopy = FIHost::LoadModel(odd.Save(), error);
+  ASSERT_TRUE(oddCopy) << error;
+  EXPECT_EQ(oddCopy->Save(), odd.Save());
+  EXPECT_NE(odd.Save().find("<Step name=\"a&#10;b&#9;c&#13;\">"), std::string::npos) << odd.Save();
 }
