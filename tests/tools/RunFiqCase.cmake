@@ -6,6 +6,8 @@
 #              named by their file names: plant.xml, or any file of data/)
 #   EXIT_CODE  the expected exit code
 #   INPUT      optional: a file of data/ fed to standard input (else an empty input)
+#   OUTPUT     optional: a file that standard output is written to instead of being compared
+#              (such as /dev/full, to see a failing write reported); expected/<CASE>.out is empty
 #   MASKS      optional: pairs of regular expression and replacement applied to both outputs
 #              before comparing, for text that depends on timing
 # expected/<CASE>.out and expected/<CASE>.err hold the expected standard output and error.
@@ -29,10 +31,16 @@ else()
   set(input_file /dev/null)
 endif()
 
+if(DEFINED OUTPUT)
+  set(output_option OUTPUT_FILE ${OUTPUT})
+else()
+  set(output_option OUTPUT_VARIABLE actual_out)
+endif()
+set(actual_out "")
 execute_process(COMMAND ${PROGRAM} ${ARGS}
                 WORKING_DIRECTORY ${WORK_DIR}
                 INPUT_FILE ${input_file}
-                OUTPUT_VARIABLE actual_out
+                ${output_option}
                 ERROR_VARIABLE actual_err
                 RESULT_VARIABLE actual_code
                 TIMEOUT 60)

@@ -19,9 +19,13 @@ class Console {
   void Out(const std::string& text);
   /// The same on standard error.
   void Err(const std::string& text);
+  /// Why a write to standard output failed (the system's reason), or an empty text while
+  /// every write went through.
+  std::string OutFailure();
 
  private:
   std::mutex mutex_;
+  std::string outFailure_;
   std::ostream& out_;
   std::ostream& err_;
 };

@@ -167,8 +167,8 @@ attribute. Examples:
   fiq --dump --mode 1 plant.xml Streams.S1   the subtree of S1 with all attributes
 
 Exit status: 0 success, 1 a path that does not parse or selects nothing (or a
-missing attribute, or a failed shell command), 2 a usage error or a model
-document that cannot be loaded.
+missing attribute, or a failed shell command), 2 a usage error, a model document
+that cannot be loaded or output that cannot be written.
 )";
 }
 

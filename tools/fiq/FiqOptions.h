@@ -7,7 +7,8 @@
 namespace fiq {
 
 /// Exit codes: success, no result (a path that does not parse or selects nothing, a failed
-/// shell command), usage or input error (bad options, a model that cannot be loaded).
+/// shell command), usage or input error (bad options, a model that cannot be loaded, output
+/// that cannot be written).
 enum ExitCode : int { kExitOk = 0, kExitNoResult = 1, kExitUsage = 2 };
 
 /// Which attributes the dumps list (the library's listing modes).

@@ -34,8 +34,7 @@ int RunShell(FIHost::Model& model, fiq::Console& console) {
   return shell.Run(*input, terminal);
 }
 
-int Main(int argc, char** argv) {
-  fiq::Console console(std::cout, std::cerr);
+int Run(int argc, char** argv, fiq::Console& console) {
   fiq::FiqOptions options;
   std::string error;
   if (!fiq::ParseArguments(argc, argv, options, error)) {
@@ -62,6 +61,18 @@ int Main(int argc, char** argv) {
     return fiq::kExitUsage;
   }
   return options.shell ? RunShell(*model, console) : fiq::RunQueries(*model, options, console);
+}
+
+int Main(int argc, char** argv) {
+  fiq::Console console(std::cout, std::cerr);
+  const int status = Run(argc, argv, console);
+  // Results that did not reach their destination (a full disk, a closed pipe) are a failure.
+  const std::string failure = console.OutFailure();
+  if (!failure.empty()) {
+    console.Err("fiq: cannot write standard output: " + failure + "\n");
+    return fiq::kExitUsage;
+  }
+  return status;
 }
 
 }  // namespace
