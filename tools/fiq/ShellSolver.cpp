@@ -102,6 +102,9 @@ bool Stop(Shell& shell, SolverSession& session, const ShellLine& line) {
 
 bool Restart(Shell& shell, SolverSession& session, const ShellLine& line) {
   if (line.Count() != 1) return shell.Fail("usage: restart");
+  if (!session.EverStarted()) {
+    return shell.Fail("no background run to restart (start one with async)");
+  }
   session.Control().Restart();
   if (session.Running()) session.Started();
   return true;

@@ -118,6 +118,7 @@ void SolverSession::Ended() {
 }
 
 void SolverSession::Started() {
+  everStarted_ = true;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ended_ = false;

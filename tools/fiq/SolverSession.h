@@ -40,6 +40,9 @@ class SolverSession : public ShellPart {
   std::string ProgressLine();
   /// Starts watching a background run that was just started.
   void Started();
+  /// Whether a background run was started in this session (so that restart has one to run
+  /// again).
+  bool EverStarted() const { return everStarted_; }
   /// Waits until the background run ends. False when it is paused (it would never end).
   bool Wait();
 
@@ -67,6 +70,7 @@ class SolverSession : public ShellPart {
   FI::Solver* host_ = nullptr;
   FISolverBase control_;
   bool attached_ = false;
+  bool everStarted_ = false;
   bool finished_ = false;
   const bool liveProgress_;
   std::vector<RuleNote> rules_;
