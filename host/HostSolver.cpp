@@ -220,6 +220,7 @@ void HostSolver::StartAsync(const RunRequest& request) {
   auto post = [this, &request] {
     std::lock_guard<std::mutex> lock(mutex_);
     if (active_) stop_ = true;  // the run in progress ends first, reporting that it stopped
+    DropPendingLocked();         // so does a start the worker has not taken yet
     pending_ = request;
     if (!request.restart) lastRequest_ = request;
     paused_ = false;
@@ -239,8 +240,16 @@ void HostSolver::WorkerLoop() {
   tlsWorkerOf = this;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return shutdown_ || (pending_.has_value() && !syncBusy_); });
-    if (shutdown_) break;
+    changed_.wait(lock, [this] {
+      return shutdown_ || dropped_ > 0 || (pending_.has_value() && !syncBusy_);
+    });
+    // Every start ends with one notice, also one that never ran: those come first, in order.
+    ReportDroppedLocked(lock);
+    if (shutdown_) {
+      ReportDroppedLocked(lock);  // a stop made while the listeners ran dropped one more
+      break;
+    }
+    if (!pending_ || syncBusy_) continue;
     const RunRequest request = *pending_;
     pending_.reset();
     active_ = true;
@@ -262,6 +271,30 @@ void HostSolver::WorkerLoop() {
     changed_.notify_all();
   }
   tlsWorkerOf = nullptr;
+}
+
+void HostSolver::DropPendingLocked() {
+  if (!pending_) return;
+  pending_.reset();
+  ++dropped_;
+}
+
+void HostSolver::ReportDroppedLocked(std::unique_lock<std::mutex>& lock) {
+  // One batch: starts that the listeners drop meanwhile are reported after the worker has run
+  // what is pending, so a listener answering every stop notice with a new start cannot keep the
+  // worker reporting without ever running.
+  const int count = dropped_;
+  dropped_ = 0;
+  if (count == 0) return;
+  lock.unlock();
+  try {
+    for (int i = 0; i < count; ++i) {
+      listeners_.Deliver(FISolveFailed, {OwnMessage(FI::FIMessageWarning, 2, "Solver stopped")});
+    }
+  } catch (...) {
+    // Out of memory: those starts end without their notices rather than ending the process.
+  }
+  lock.lock();
 }
 
 void HostSolver::RunAsync(const RunRequest& request) {
@@ -318,7 +351,7 @@ void HostSolver::Stop() {
   if (OnWorker()) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      pending_.reset();
+      DropPendingLocked();
       stop_ = true;
       paused_ = false;
     }
@@ -328,14 +361,17 @@ void HostSolver::Stop() {
   std::lock_guard<std::mutex> control(controlMutex_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_.reset();
+    DropPendingLocked();  // the worker reports it before it ends
     stop_ = true;
     shutdown_ = true;
   }
   changed_.notify_all();
   if (worker_.joinable()) worker_.join();
   std::lock_guard<std::mutex> lock(mutex_);
-  pending_.reset();  // a start a handler made while the worker wound down: the stop wins
+  // A start a handler made while the worker wound down: the stop wins, silently (reporting it
+  // would let a handler that starts again on every stop notice keep the worker forever).
+  pending_.reset();
+  dropped_ = 0;
   shutdown_ = false;
   stop_ = false;
   paused_ = false;
@@ -349,7 +385,7 @@ void HostSolver::Restart() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!lastRequest_) {
       if (OnWorker()) {
-        pending_.reset();
+        DropPendingLocked();
         stop_ = true;
       }
       changed_.notify_all();

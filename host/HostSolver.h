@@ -112,6 +112,11 @@ class HostSolver final : public FI::Solver {
   void SetTime(double time);
   bool OnWorker() const;
   bool RunInProgress() const { return pending_.has_value() || active_; }
+  // Drops the start not yet taken by the worker, which still owes it an end notice. Needs mutex_.
+  void DropPendingLocked();
+  // Tells the listeners that each dropped start stopped. Called on the worker, mutex_ held by
+  // lock (released while the listeners run).
+  void ReportDroppedLocked(std::unique_lock<std::mutex>& lock);
 
   const SolverSetup setup_;
   const std::function<void(double)> setTime_;
@@ -124,6 +129,7 @@ class HostSolver final : public FI::Solver {
   mutable std::mutex mutex_;  // guards everything below
   std::condition_variable changed_;
   std::optional<RunRequest> pending_;
+  int dropped_ = 0;  // starts dropped before the worker took them, not yet reported as stopped
   std::optional<RunRequest> lastRequest_;
   double lastStartTime_ = 0;
   bool active_ = false;

@@ -526,6 +526,44 @@ TEST_F(HostSolverTest, StopWinsOverARunAHandlerStartsMeanwhile) {
   events.OnNotice(nullptr);
 }
 
+// Every asynchronous start ends with one success or failure notice, also a start that a newer
+// start or a stop dropped before the worker took it (it reports that it stopped).
+TEST_F(HostSolverTest, EveryStartEndsWithOneNotice) {
+  struct Case {
+    const char* name;
+    std::vector<char> calls;  // 'a' start, 'r' restart, 's' stop
+    int starts;
+  };
+  const Case cases[] = {
+      {"start, stop", {'a', 's'}, 1},
+      {"start twice, stop", {'a', 'a', 's'}, 2},
+      {"start, restart twice, stop", {'a', 'r', 'r', 's'}, 3},
+      {"start three times, restart, stop", {'a', 'a', 'a', 'r', 's'}, 4},
+  };
+  Load("<Solver stepDelayMs=\"50\">" + Steps(100) + "</Solver>");
+  AttachAll(events);
+  int expected = 0;
+  for (int round = 0; round < 20; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      for (char call : c.calls) {
+        if (call == 'a') control.AsynchronousSolve();
+        if (call == 'r') control.Restart();
+        if (call == 's') control.Stop();  // returns when the worker has ended
+      }
+      expected += c.starts;
+      const int ends = events.Count(FISolveSuccess) + events.Count(FISolveFailed);
+      ASSERT_EQ(ends, expected);
+      EXPECT_FALSE(host->IsRunning());
+    }
+  }
+  for (const Notice& n : events.Snapshot()) {
+    if (n.kind == FISolveFailed) {
+      EXPECT_EQ(n.texts, (std::vector<std::string>{"Solver stopped"}));
+    }
+  }
+}
+
 TEST_F(HostSolverTest, DetachedHandlersAreNeverCalledAgain) {
   Load("<Solver stepDelayMs=\"2\">" + Steps(40) + "</Solver>");
   static std::atomic<int> first{0};
