@@ -219,7 +219,10 @@ void HostSolver::AsynchronousSolve() { StartAsync(RunRequest{}); }
 void HostSolver::StartAsync(const RunRequest& request) {
   auto post = [this, &request] {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (active_) stop_ = true;  // the run in progress ends first, reporting that it stopped
+    if (active_) {
+      stop_ = true;  // the run in progress ends first, reporting that it stopped
+      parked_ = false;  // and is held no longer: a pause made now waits for the new run
+    }
     DropPendingLocked();         // so does a start the worker has not taken yet
     pending_ = request;
     if (!request.restart) lastRequest_ = request;
@@ -332,11 +335,16 @@ void HostSolver::RunAsync(const RunRequest& request) {
 
 void HostSolver::Pause() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!RunInProgress() || stop_) return;
+  // A run that is stopping cannot be held, but a start waiting for it to end can: that is the
+  // run the pause is for.
+  const auto nothingToHold = [this] { return !RunInProgress() || (stop_ && !pending_); };
+  if (nothingToHold()) return;
   paused_ = true;
   changed_.notify_all();
   if (OnWorker()) return;  // the worker holds itself at its next step
-  changed_.wait(lock, [this] { return parked_ || !RunInProgress() || stop_ || !paused_; });
+  // A start the worker has not taken yet is held before its first step, so there is nothing
+  // to wait for (it may itself be waiting for a synchronous run on this very thread).
+  changed_.wait(lock, [&] { return parked_ || nothingToHold() || !paused_ || !active_; });
 }
 
 void HostSolver::Resume() {

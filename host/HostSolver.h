@@ -66,7 +66,9 @@ class HostSolver final : public FI::Solver {
   void AsynchronousIntegrate(double time) override;
   void AsynchronousSolve() override;
   /// Holds an asynchronous run before its next step. Outside the worker thread it returns once
-  /// the worker is held (or the run has ended); without a run it does nothing.
+  /// the worker is held (or the run has ended); a start the worker has not taken yet (also one
+  /// replacing a run that is stopping) is held before its first step. Without a run it does
+  /// nothing.
   void Pause() override;
   void Resume() override;
   /// Ends an asynchronous run (it reports FISolveFailed with the stopped warning) and, outside

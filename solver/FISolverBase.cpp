@@ -184,8 +184,11 @@ bool FISolverBase::DettachNotify(void* client, FISolverNotify kind) {
   if (table == nullptr) return false;
   auto found = table->find(client);
   if (found == table->end()) return false;
+  // The last entry leaves the host first: the host's detach waits for a delivery to this
+  // control on the solver's thread to end, so no fan-out is walking the table when the entry
+  // goes, and none starts afterwards.
+  if (table->size() == 1 && solver != nullptr) solver->Detach(this, kind);
   table->erase(found);
-  if (table->empty() && solver != nullptr) solver->Detach(this, kind);
   return true;
 }
 

@@ -420,6 +420,83 @@ TEST_F(HostSolverTest, StopEndsAPausedRun) {
   EXPECT_LE(events.Count(FISolveMessage), 1);  // held before its first or second step
 }
 
+// A pause made while a newer start replaces the run in progress holds the new run: it is not
+// lost because the old run is still winding down.
+TEST_F(HostSolverTest, PauseRightAfterANewStartHoldsTheNewRun) {
+  Load("<Solver stepDelayMs=\"5\">" + Steps(30) + "</Solver>");
+  AttachAll(events);
+  std::atomic<bool> pauseReturned{false};
+  FI::Solver* solver = host;
+  // The replaced run's stop notice waits until the pause has been asked for (or has returned,
+  // if it was lost), so the pause surely comes while the old run is still ending.
+  events.OnNotice([&pauseReturned, solver](int kind) {
+    if (kind != FISolveFailed) return;
+    WaitFor([&] { return solver->IsPaused() || pauseReturned; });
+  });
+  control.AsynchronousSolve();
+  ASSERT_TRUE(events.WaitForCount(FISolveMessage, 1));
+  control.AsynchronousSolve();  // replaces the first run
+  control.Pause();
+  pauseReturned = true;
+  EXPECT_TRUE(host->IsPaused());
+  EXPECT_TRUE(host->IsRunning());
+  ASSERT_TRUE(events.WaitForEnd(1));  // the replaced run has reported that it stopped
+  const int heldAt = host->GetProgress();
+  EXPECT_LE(heldAt, 1);  // held before the new run's first or second step
+  control.Resume();
+  ASSERT_TRUE(events.WaitForEnd(2));
+  host->Stop();
+  events.OnNotice(nullptr);
+  const std::vector<Notice> seen = events.Snapshot();
+  std::vector<int> ends;
+  for (const Notice& n : seen) {
+    if (n.kind != FISolveMessage) ends.push_back(n.kind);
+  }
+  EXPECT_EQ(ends, (std::vector<int>{FISolveFailed, FISolveSuccess}));
+  EXPECT_EQ(host->GetProgress(), 30);
+}
+
+// A start made while a synchronous run goes on waits for that run. A pause of it does not: the
+// start is held before its first step, even when the pause comes from the synchronous run's own
+// thread (here a handler of the time the run advances), which would otherwise wait for itself.
+TEST_F(HostSolverTest, PauseOfAStartWaitingForASynchronousRunReturnsAtOnce) {
+  Load(R"(<Solver timeStep="1"><Step name="tick">
+            <Message severity="information" number="1">tick</Message></Step></Solver>)");
+  AttachAll(events);
+  static FI::Solver* solver = nullptr;
+  static std::atomic<int> ticks{0};
+  solver = host;
+  ticks = 0;
+  FI::Entry* root = model->Root();
+  ASSERT_TRUE(root->AttachNotify(&ticks, FINotifyChanged, [](void*, FINotifyType) {
+    if (++ticks != 1) return;
+    solver->AsynchronousSolve();  // waits for the synchronous run
+    solver->Pause();
+  }));
+  std::atomic<bool> finished{false};
+  std::thread runner([this, &finished] {
+    OwnedChain chain;
+    control.SynchronousIntegrate(3.0, chain.chain);
+    finished = true;
+  });
+  const bool done = WaitFor([&finished] { return finished.load(); });
+  if (!done) {
+    runner.detach();  // deadlocked: leave it, the test has failed
+    FAIL() << "the synchronous run never ended";
+  }
+  runner.join();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_TRUE(host->IsRunning());
+  EXPECT_TRUE(host->IsPaused());
+  EXPECT_EQ(events.Count(FISolveMessage), 0);
+  control.Resume();
+  ASSERT_TRUE(events.WaitForEnd());
+  host->Stop();
+  EXPECT_EQ(events.Snapshot().back().kind, FISolveSuccess);
+  EXPECT_EQ(events.Count(FISolveMessage), 1);
+  EXPECT_TRUE(root->DettachNotify(&ticks, FINotifyChanged));
+}
+
 TEST_F(HostSolverTest, AsynchronousIntegrateAdvancesTimeAndRestartRunsAgainFromItsStart) {
   Load(R"(<Solver timeStep="1" stepDelayMs="5"><Step name="tick">
             <Message severity="information" number="1">tick</Message></Step></Solver>)");
@@ -587,6 +664,25 @@ TEST_F(HostSolverTest, DetachedHandlersAreNeverCalledAgain) {
   host->Stop();
   EXPECT_EQ(first, atDetach);
   host->Detach(&ownerB, FISolveMessage);
+}
+
+// A client drops a control's only callback while a run delivers to it from the solver's thread.
+// Once DettachNotify has returned, the callback is not called again, and the delivery in
+// progress never walks the table while the entry is removed (the thread sanitizer watches).
+TEST_F(HostSolverTest, DroppingTheLastCallbackDuringARunEndsItsCalls) {
+  Load("<Solver stepDelayMs=\"1\">" + Steps(40) + "</Solver>");
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    Recorder recorder;
+    ASSERT_TRUE(control.AttachNotify(&recorder, FISolveMessage, &Recorder::Callback));
+    control.AsynchronousSolve();
+    ASSERT_TRUE(recorder.WaitForCount(FISolveMessage, 1 + round % 3));
+    ASSERT_TRUE(control.DettachNotify(&recorder, FISolveMessage));
+    const int atDetach = recorder.Count(FISolveMessage);
+    EXPECT_TRUE(host->IsRunning());  // the run goes on without this client
+    control.Stop();
+    EXPECT_EQ(recorder.Count(FISolveMessage), atDetach);
+  }
 }
 
 // A client that is done with a control when its run ends detaches and deletes it from its
