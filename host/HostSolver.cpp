@@ -49,8 +49,8 @@ HostSolver::HostSolver(SolverSetup setup, std::function<void(double)> setTime)
 HostSolver::~HostSolver() {
   listeners_.Clear();  // nothing is delivered while the run winds down
   Stop();
-  checkChain_.DestroyAll();
-  resultChain_.Clear();  // those messages were handed to the caller
+  for (auto& entry : checkChains_) entry.second.DestroyAll();
+  resultChains_.clear();  // those messages were handed to the callers (chains do not own them)
 }
 
 bool HostSolver::OnWorker() const { return tlsWorkerOf == this; }
@@ -76,10 +76,11 @@ std::uint32_t HostSolver::GetToken() { return token_; }
 
 FI::FIMessageChain& HostSolver::CanSolve(FI::FIMessageChain&) {
   std::lock_guard<std::mutex> lock(mutex_);
-  checkChain_.DestroyAll();
-  for (const PlannedMessage& message : setup_.checks) AddMessage(checkChain_, message);
-  if (RunInProgress() || syncBusy_) AddMessage(checkChain_, BusyMessage());
-  return checkChain_;
+  FI::FIMessageChain& answer = checkChains_[std::this_thread::get_id()];
+  answer.DestroyAll();
+  for (const PlannedMessage& message : setup_.checks) AddMessage(answer, message);
+  if (RunInProgress() || syncBusy_) AddMessage(answer, BusyMessage());
+  return answer;
 }
 
 FI::FIMessageChain& HostSolver::SynchronousIntegrate(double time, FI::FIMessageChain& chain) {
@@ -95,15 +96,19 @@ FI::FIMessageChain& HostSolver::SynchronousSolve(FI::FIMessageChain& chain) {
 
 FI::FIMessageChain& HostSolver::SynchronousRun(const RunRequest& request,
                                                FI::FIMessageChain& chain) {
+  FI::FIMessageChain* own = nullptr;  // the calling thread's chain, with resultChain="internal"
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (RunInProgress() || syncBusy_) {
       AddMessage(chain, BusyMessage());
       return chain;
     }
+    if (setup_.resultChain == ResultChainMode::kInternal) {
+      own = &resultChains_[std::this_thread::get_id()];
+      own->Clear();  // the previous run's messages are its caller's now
+    }
     syncBusy_ = true;
     progress_ = 0;
-    resultChain_.Clear();  // the previous run's messages are the caller's now
   }
   // However the run ends, even by an exception from the model, the solver is free again.
   struct BusyGuard {
@@ -116,8 +121,7 @@ FI::FIMessageChain& HostSolver::SynchronousRun(const RunRequest& request,
       solver.changed_.notify_all();  // a waiting asynchronous start may go now
     }
   } busy{*this};
-  FI::FIMessageChain& out =
-      setup_.resultChain == ResultChainMode::kInternal ? resultChain_ : chain;
+  FI::FIMessageChain& out = own != nullptr ? *own : chain;
   const RunReport report = RunSteps(request, false, [&out](const SolverStep& step) {
     for (const PlannedMessage& message : step.messages) AddMessage(out, message);
   });

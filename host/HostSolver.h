@@ -8,8 +8,9 @@
 // or worse has failed.
 //
 // Synchronous runs return the steps' messages in the caller's chain (or, with
-// resultChain="internal", in a chain of the solver's own that is returned instead); either way
-// the messages belong to the caller, and the solver forgets them at its next run. A synchronous
+// resultChain="internal", in a chain of the solver's own for the calling thread that is returned
+// instead); either way the messages belong to the caller, and the solver forgets them at the
+// next run on that thread. A synchronous
 // run is refused while another run is in progress, with one error message (system 0, number 3).
 //
 // Asynchronous runs deliver one FISolveMessage notification per step that emits messages, and
@@ -25,15 +26,16 @@
 // failed (naming the first step that reported an error); 5 error, the span needs too many time
 // steps.
 //
-// The can-solve check returns a chain of the solver's own holding the messages of the
-// document's <Check> element (plus the busy error while a run is in progress). Those messages
-// belong to the solver and stay valid until the next check or the solver's destruction; the
-// caller's chain is left untouched.
+// The can-solve check returns a chain of the solver's own for the calling thread, holding the
+// messages of the document's <Check> element (plus the busy error while a run is in progress).
+// Those messages belong to the solver and stay valid until the next check on that thread or the
+// solver's destruction; the caller's chain is left untouched.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -142,8 +144,13 @@ class HostSolver final : public FI::Solver {
   bool syncBusy_ = false;
   double time_ = 0;
   int progress_ = 0;
-  FI::FIMessageChain checkChain_;   // owns its messages
-  FI::FIMessageChain resultChain_;  // messages belong to the caller of the last run
+  // The last check's answer per calling thread (each owns its messages), so a check on another
+  // thread does not destroy messages a caller is still reading.
+  std::map<std::thread::id, FI::FIMessageChain> checkChains_;
+  // With resultChain="internal": one chain per calling thread, so a run on another thread does
+  // not empty or refill a chain its caller is still taking the messages from. The messages
+  // belong to the caller of that thread's last run.
+  std::map<std::thread::id, FI::FIMessageChain> resultChains_;
 };
 
 }  // namespace FIHost::detail

@@ -204,6 +204,98 @@ TEST_F(HostSolverTest, SynchronousSolveReturnsTheStepsMessagesToTheCaller) {
   }
 }
 
+// Forwards to a host solver; after a synchronous solve or a check has returned its chain, and
+// before the caller has read it, runs afterSolve or afterCheck.
+class InterposingSolver : public FI::Solver {
+ public:
+  explicit InterposingSolver(FI::Solver& inner) : inner_(inner) {}
+  void Initialize() override { inner_.Initialize(); }
+  std::uint32_t GetToken() override { return inner_.GetToken(); }
+  FI::FIMessageChain& CanSolve(FI::FIMessageChain& chain) override {
+    FI::FIMessageChain& result = inner_.CanSolve(chain);
+    if (afterCheck) afterCheck();
+    return result;
+  }
+  FI::FIMessageChain& SynchronousIntegrate(double time, FI::FIMessageChain& chain) override {
+    return inner_.SynchronousIntegrate(time, chain);
+  }
+  FI::FIMessageChain& SynchronousSolve(FI::FIMessageChain& chain) override {
+    FI::FIMessageChain& result = inner_.SynchronousSolve(chain);
+    if (afterSolve) afterSolve();
+    return result;
+  }
+  void AsynchronousIntegrate(double time) override { inner_.AsynchronousIntegrate(time); }
+  void AsynchronousSolve() override { inner_.AsynchronousSolve(); }
+  void Pause() override { inner_.Pause(); }
+  void Resume() override { inner_.Resume(); }
+  void Stop() override { inner_.Stop(); }
+  void Restart() override { inner_.Restart(); }
+  double GetTime() override { return inner_.GetTime(); }
+  bool IsRunning() override { return inner_.IsRunning(); }
+  bool IsPaused() override { return inner_.IsPaused(); }
+  int GetProgress() override { return inner_.GetProgress(); }
+  void Attach(void* owner, int kind, FI::SolverHandler handler) override {
+    inner_.Attach(owner, kind, handler);
+  }
+  void Detach(void* owner, int kind) override { inner_.Detach(owner, kind); }
+
+  std::function<void()> afterSolve;
+  std::function<void()> afterCheck;
+
+ private:
+  FI::Solver& inner_;
+};
+
+// A solver returning its own chain serves callers on several threads: a run another thread
+// makes between the return and the caller's taking of the messages leaves them alone, so no
+// message is handed to two callers (destroyed twice) and none is lost.
+TEST_F(HostSolverTest, OwnResultChainKeepsEachThreadsMessages) {
+  Load("<Solver resultChain=\"internal\">" + Steps(3) + "</Solver>");
+  InterposingSolver interposed(*host);
+  TestControl first;
+  first.SetSolver(&interposed);
+  OwnedChain other;
+  interposed.afterSolve = [this, &other] {
+    std::thread([this, &other] { control.SynchronousSolve(other.chain); }).join();
+  };
+  OwnedChain mine;
+  first.SynchronousSolve(mine.chain);
+  interposed.afterSolve = nullptr;
+  ASSERT_EQ(Numbers(mine.chain), (std::vector<int>{1000, 1001, 1002}));
+  ASSERT_EQ(Numbers(other.chain), (std::vector<int>{1000, 1001, 1002}));
+  for (std::size_t i = 0; i < mine.chain.Count(); ++i) {
+    for (std::size_t j = 0; j < other.chain.Count(); ++j) {
+      ASSERT_NE(mine.chain[i], other.chain[j]) << "a message handed to both callers";
+    }
+  }
+}
+
+// Likewise the check: another thread's check, answered differently (busy), leaves the answer
+// this caller is reading as it was, and its messages alive.
+TEST_F(HostSolverTest, CheckAnswerStaysValidWhileAnotherThreadChecks) {
+  Load("<Solver stepDelayMs=\"10\"><Check><Message severity=\"warning\" number=\"7\">check me"
+       "</Message></Check>" + Steps(20) + "</Solver>");
+  InterposingSolver interposed(*host);
+  TestControl first;
+  first.SetSolver(&interposed);
+  std::vector<int> otherAnswer;
+  interposed.afterCheck = [this, &otherAnswer] {
+    control.AsynchronousSolve();
+    control.Pause();
+    std::thread([this, &otherAnswer] {
+      OwnedChain mine;
+      otherAnswer = Numbers(control.CanSolve(mine.chain));
+    }).join();
+  };
+  OwnedChain mine;
+  FI::FIMessageChain& answer = first.CanSolve(mine.chain);
+  interposed.afterCheck = nullptr;
+  EXPECT_EQ(otherAnswer, (std::vector<int>{7, 3}));
+  ASSERT_EQ(Numbers(answer), (std::vector<int>{7}));
+  EXPECT_STREQ(answer[0]->text, "check me");
+  control.Stop();
+}
+
 TEST_F(HostSolverTest, SeverityRuleAboveWarningKeepsWarningsAndWorse) {
   const std::string solver = R"(<Solver RESULT>
       <Step name="all">
