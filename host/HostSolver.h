@@ -10,8 +10,8 @@
 // Synchronous runs return the steps' messages in the caller's chain (or, with
 // resultChain="internal", in a chain of the solver's own for the calling thread that is returned
 // instead); either way the messages belong to the caller, and the solver forgets them at the
-// next run on that thread. A synchronous
-// run is refused while another run is in progress, with one error message (system 0, number 3).
+// next run on that thread. A synchronous run is refused while another run is in progress, with
+// one error message (system 0, number 3).
 //
 // Asynchronous runs deliver one FISolveMessage notification per step that emits messages, and
 // end with exactly one FISolveSuccess or FISolveFailed notification. Starting a run while one is
