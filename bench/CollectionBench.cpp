@@ -15,25 +15,13 @@
 #include "FICollection.h"
 #include "FIHost.h"
 #include "FIIterator.h"
+#include "support/Holders.h"
 
 namespace {
 
-struct IteratorDeleter {
-  void operator()(FIIterator* it) const { DeleteFIIterator(it); }
-};
-using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
-struct CollectionReleaser {
-  void operator()(FICollection* c) const {
-    if (c != nullptr) c->Release();
-  }
-};
-using CollectionPtr = std::unique_ptr<FICollection, CollectionReleaser>;
-struct CollectionIteratorDeleter {
-  void operator()(FICollectionIterator* it) const {
-    if (it != nullptr) it->Delete();
-  }
-};
-using CollectionIteratorPtr = std::unique_ptr<FICollectionIterator, CollectionIteratorDeleter>;
+using testsupport::CollectionIteratorPtr;
+using testsupport::CollectionPtr;
+using testsupport::IteratorPtr;
 
 constexpr int kGroupSize = 100;
 

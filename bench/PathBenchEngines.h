@@ -19,6 +19,7 @@
 #include "FI.h"
 #include "FIHost.h"
 #include "PathBenchTree.h"
+#include "support/Holders.h"
 
 namespace pathbench {
 
@@ -70,10 +71,7 @@ inline NodeId IdOf(FIIterator& it) {
   return {it.GetName(name, sizeof name), id.IsNull() ? "" : id.c_str()};
 }
 
-struct IteratorDeleter {
-  void operator()(FIIterator* it) const { DeleteFIIterator(it); }
-};
-using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
+using testsupport::IteratorPtr;
 
 /// The first node of a libxml2 result in document order, or null; frees the result.
 inline xmlNodePtr FirstNodeOf(xmlXPathObjectPtr result) {

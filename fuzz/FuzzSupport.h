@@ -13,6 +13,7 @@
 #include "FIIterator.h"
 #include "FIPath.h"
 #include "XelUtils.h"
+#include "tests/support/Holders.h"
 
 namespace fuzzsupport {
 
@@ -41,29 +42,10 @@ inline void SilenceDebugOutput() {
   FI::SetDebugSink([](const char*, void*) {}, nullptr, nullptr);
 }
 
-struct IteratorDeleter {
-  void operator()(FIIterator* it) const { DeleteFIIterator(it); }
-};
-using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
-
-struct PathDeleter {
-  void operator()(FIPath* path) const { DeleteFIPath(path); }
-};
-using PathPtr = std::unique_ptr<FIPath, PathDeleter>;
-
-struct CollectionReleaser {
-  void operator()(FICollection* c) const {
-    if (c != nullptr) c->Release();
-  }
-};
-using CollectionPtr = std::unique_ptr<FICollection, CollectionReleaser>;
-
-struct CollectionIteratorDeleter {
-  void operator()(FICollectionIterator* it) const {
-    if (it != nullptr) it->Delete();
-  }
-};
-using CollectionIteratorPtr = std::unique_ptr<FICollectionIterator, CollectionIteratorDeleter>;
+using testsupport::CollectionIteratorPtr;
+using testsupport::CollectionPtr;
+using testsupport::IteratorPtr;
+using testsupport::PathPtr;
 
 inline std::string BackupOf(FICollection& c) {
   FIAttribute out;

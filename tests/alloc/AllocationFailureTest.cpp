@@ -13,26 +13,14 @@
 #include "FIIterator.h"
 #include "FIReference.h"
 #include "alloc/FailingAllocator.h"
+#include "support/Holders.h"
 
 namespace alloctest {
 namespace {
 
-struct IteratorDeleter {
-  void operator()(FIIterator* it) const { DeleteFIIterator(it); }
-};
-using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
-
-struct CollectionReleaser {
-  void operator()(FICollection* c) const {
-    if (c != nullptr) c->Release();
-  }
-};
-using CollectionPtr = std::unique_ptr<FICollection, CollectionReleaser>;
-
-struct ReferenceDeleter {
-  void operator()(FIReference* r) const { DeleteFIReference(r); }
-};
-using ReferencePtr = std::unique_ptr<FIReference, ReferenceDeleter>;
+using testsupport::CollectionPtr;
+using testsupport::IteratorPtr;
+using testsupport::ReferencePtr;
 
 constexpr const char* kModel = R"(<Model name="R" value="root">
   <Alias name="al" path="S10.T"/>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "PathTestSupport.h"
-#include "path/AllocationGuard.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST(PathHardening, TreesAreDeletedWithoutAllocating) {
     pathtest::Parsed parsed = pathtest::ParseText(c.path);
     ASSERT_TRUE(parsed.error.IsNull()) << parsed.error.c_str();
     FIPath* tree = parsed.tree.release();
-    pathtest::NoMemory noMemory;
+    testsupport::NoMemory noMemory;
     DeleteFIPath(tree);
     EXPECT_EQ(noMemory.Attempts(), 0u);
   }

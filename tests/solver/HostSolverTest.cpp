@@ -81,6 +81,14 @@ class Recorder {
     std::lock_guard<std::mutex> lock(mutex_);
     onNotice_ = std::move(hook);
   }
+  /// The kinds of the end notices (success or failure) so far, in order.
+  std::vector<int> EndKinds() {
+    std::vector<int> kinds;
+    for (const Notice& n : Snapshot()) {
+      if (n.kind != FISolveMessage) kinds.push_back(n.kind);
+    }
+    return kinds;
+  }
   static int CountOf(const std::vector<Notice>& all, int kind) {
     int n = 0;
     for (const Notice& notice : all) n += notice.kind == kind ? 1 : 0;
@@ -539,12 +547,7 @@ TEST_F(HostSolverTest, PauseRightAfterANewStartHoldsTheNewRun) {
   ASSERT_TRUE(events.WaitForEnd(2));
   host->Stop();
   events.OnNotice(nullptr);
-  const std::vector<Notice> seen = events.Snapshot();
-  std::vector<int> ends;
-  for (const Notice& n : seen) {
-    if (n.kind != FISolveMessage) ends.push_back(n.kind);
-  }
-  EXPECT_EQ(ends, (std::vector<int>{FISolveFailed, FISolveSuccess}));
+  EXPECT_EQ(events.EndKinds(), (std::vector<int>{FISolveFailed, FISolveSuccess}));
   EXPECT_EQ(host->GetProgress(), 30);
 }
 
@@ -671,12 +674,7 @@ TEST_F(HostSolverTest, HandlerMayPauseAndStartARunFromTheSolversThread) {
   ASSERT_TRUE(events.WaitForEnd(2));  // the replaced run stopped, then the new one succeeded
   host->Stop();
   events.OnNotice(nullptr);
-  const std::vector<Notice> seen = events.Snapshot();
-  std::vector<int> ends;
-  for (const Notice& n : seen) {
-    if (n.kind != FISolveMessage) ends.push_back(n.kind);
-  }
-  EXPECT_EQ(ends, (std::vector<int>{FISolveFailed, FISolveSuccess}));
+  EXPECT_EQ(events.EndKinds(), (std::vector<int>{FISolveFailed, FISolveSuccess}));
   EXPECT_EQ(events.Count(FISolveMessage), 3 + 10);
 }
 
