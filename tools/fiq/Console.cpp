@@ -4,10 +4,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Interrupt.h"
+
 namespace fiq {
 
-void Console::Out(const std::string& text) {
+void Console::Out(const std::string& raw) {
+  const std::string text = ForTerminal(raw);
   std::lock_guard<std::mutex> lock(mutex_);
+  if (prompting_) {
+    held_ += text;
+    Wake();
+    return;
+  }
   errno = 0;
   out_ << text;
   out_.flush();
@@ -23,9 +31,39 @@ std::string Console::OutFailure() {
 }
 
 void Console::Err(const std::string& text) {
+  const std::string shown = ForTerminal(text);
   std::lock_guard<std::mutex> lock(mutex_);
-  err_ << text;
+  err_ << shown;
   err_.flush();
+}
+
+}  // namespace fiq
+
+namespace fiq {
+
+void Console::BeginPrompt() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  prompting_ = true;
+}
+
+void Console::EndPrompt() {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    prompting_ = false;
+    text.swap(held_);
+  }
+  if (text.empty()) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  out_ << text;  // converted when it was held
+  out_.flush();
+}
+
+std::string Console::TakeHeld() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::string text;
+  text.swap(held_);
+  return text;
 }
 
 }  // namespace fiq

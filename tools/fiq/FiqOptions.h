@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fiq {
@@ -23,7 +24,11 @@ struct FiqOptions {
   bool all = false;                ///< every match of the last step
   bool dump = false;               ///< markup dumps of the subtrees
   bool json = false;               ///< JSON lines
+  bool xml = false;                ///< one XML document of the selected subtrees
   bool shell = false;              ///< the interactive shell
+  bool stopOnError = false;        ///< the shell stops at the first failure
+  /// Path variables set at the starting node (--var NAME=VALUE), in order.
+  std::vector<std::pair<std::string, std::string>> variables;
   bool help = false;
   bool version = false;
   ListingMode listing;

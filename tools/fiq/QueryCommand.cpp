@@ -7,6 +7,7 @@
 #include "JsonOutput.h"
 #include "NodeText.h"
 #include "PathQuery.h"
+#include "XmlOutput.h"
 
 namespace fiq {
 namespace {
@@ -42,14 +43,20 @@ std::string DumpText(FIIterator& at, const ListingMode& listing) {
   return TextOf(out);
 }
 
-int RunQueries(FIHost::Model& model, const FiqOptions& options, Console& console) {
+int RunQueries(FIHost::Model& model, const FiqOptions& options, Console& console,
+               const std::string& outputEncoding) {
   IteratorPtr root(CreateBaseFIIterator(model.Root(), false));
   if (!root) {
     console.Err("fiq: out of memory\n");
     return kExitUsage;
   }
+  for (const auto& variable : options.variables) {
+    root->SetVariable(variable.first.c_str(), variable.second.c_str());
+  }
+  std::unique_ptr<XmlDocument> document;
+  if (options.xml) document = std::make_unique<XmlDocument>(outputEncoding, NameOf(*root));
   std::vector<std::string> paths = options.paths;
-  if (paths.empty()) paths.emplace_back();  // --dump alone dumps the root node's subtree
+  if (paths.empty()) paths.emplace_back();  // --dump or --xml alone: the root node's subtree
   int status = kExitOk;
   for (const std::string& text : paths) {
     PathQuery query(text);
@@ -65,9 +72,22 @@ int RunQueries(FIHost::Model& model, const FiqOptions& options, Console& console
       continue;
     }
     do {
-      if (!PrintMatch(*at, query, options, console)) status = kExitNoResult;
+      if (document) {
+        document->Match(*at, text, query.Argument());
+        if (!query.Argument().IsNull()) {
+          FIAttribute value;
+          if (at->GetAttribute(query.Argument(), value).IsNull()) {
+            console.Err("fiq: " + PathOf(*at) + " has no attribute \"" +
+                        TextOf(query.Argument()) + "\"\n");
+            status = kExitNoResult;
+          }
+        }
+      } else if (!PrintMatch(*at, query, options, console)) {
+        status = kExitNoResult;
+      }
     } while (options.all && query.Next(*at));
   }
+  if (document) console.Out(document->Text());
   return status;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "FiqOptions.h"
+#include "LineInput.h"
 #include "NodeText.h"
 #include "PathQuery.h"
 
@@ -30,10 +31,17 @@ std::string Quoted(const std::string& name) {
 
 }  // namespace
 
-Shell::Shell(FIHost::Model& model, Console& console)
-    : model_(model), console_(console), here_(CreateBaseFIIterator(model.Root(), false)) {
+Shell::Shell(FIHost::Model& model, Console& console, ShellOptions options)
+    : model_(model),
+      console_(console),
+      options_(std::move(options)),
+      here_(CreateBaseFIIterator(model.Root(), false)) {
   if (!here_) throw std::bad_alloc();
   letNames_.resize(1);
+  for (const auto& variable : options_.variables) {
+    here_->SetVariable(variable.first.c_str(), variable.second.c_str());
+    NoteVariable(variable.first);
+  }
   AddNavigationCommands(*this);
   AddAttributeCommands(*this);
   AddEditingCommands(*this);
@@ -58,12 +66,39 @@ void Shell::Finish() {
 int Shell::Run(LineInput& input, bool interactive) {
   bool failed = false;
   std::string line;
-  while (!quit_ && input.Read(interactive ? Prompt() : std::string(), line)) {
-    if (!Execute(line)) failed = true;
+  bool ended = false;
+  while (!quit_) {
+    if (!input.Read(interactive ? Prompt() : std::string(), line)) {
+      ended = true;
+      break;
+    }
+    // What the user typed is in the terminal's encoding; names are in the document's.
+    std::string converted;
+    const bool succeeded =
+        console_.FromTerminal(line, converted)
+            ? Execute(converted)
+            : Fail("the line holds characters that the model's encoding (" +
+                   console_.DocumentEncoding() + ") cannot carry");
+    // A background run that ended failed or stopped counts as a failed command.
+    const bool runFailed = BackgroundFailed();
+    if (succeeded && !runFailed) continue;
+    failed = true;
+    if (options_.stopOnError) {
+      Fail("stopped at the first failure (--stop-on-error)");
+      break;
+    }
   }
-  if (interactive && !quit_) Print("\n");  // leave the terminal on a fresh line after ^D
+  if (interactive && ended) Print("\n");  // leave the terminal on a fresh line after ^D
   Finish();
   return failed ? kExitNoResult : kExitOk;
+}
+
+bool Shell::BackgroundFailed() {
+  bool failed = false;
+  for (auto& part : parts_) {
+    if (part->TakeFailure()) failed = true;
+  }
+  return failed;
 }
 
 bool Shell::Execute(const std::string& line) {
@@ -72,7 +107,7 @@ bool Shell::Execute(const std::string& line) {
   if (words.Count() == 0 || words.Raw(0)[0] == '#') return true;
   const ShellCommand* command = FindCommand(words.Raw(0));
   if (command == nullptr) {
-    return Fail("unknown command '" + words.Raw(0) + "' (help lists the commands)");
+    return Fail("unknown command '" + Visible(words.Raw(0)) + "' (help lists the commands)");
   }
   try {
     return command->run(*this, words);
@@ -92,7 +127,7 @@ const ShellCommand* Shell::FindCommand(const std::string& name) const {
 
 void Shell::AddCommand(ShellCommand command) { commands_.push_back(std::move(command)); }
 
-std::string Shell::Prompt() { return "fiq:" + PathOf(*here_) + "> "; }
+std::string Shell::Prompt() { return console_.ForTerminal("fiq:" + PathOf(*here_) + "> "); }
 
 bool Shell::Fail(const std::string& message) {
   console_.Err("error: " + message + "\n");
@@ -121,9 +156,20 @@ ShellTarget Shell::Resolve(const std::string& text) {
     path.erase(0, 1);
     while (from->MoveToParent()) {
     }
-    target.keptLevels = 1;
-  } else {
-    target.keptLevels = from->Depth() + 1;
+  }
+  // ".." steps go up before the rest of the path is evaluated; "." stays.
+  while (path == ".." || path.compare(0, 3, "../") == 0) {
+    if (!from->MoveToParent()) {
+      Fail("the root node has no parent (in " + text + ")");
+      return target;
+    }
+    path.erase(0, path.size() > 2 ? 3 : 2);
+  }
+  if (path == "." || path.compare(0, 2, "./") == 0) path.erase(0, path.size() > 1 ? 2 : 1);
+  target.keptLevels = from->Depth() + 1;
+  if (path.empty() && text != "") {
+    target.at = std::move(from);
+    return target;
   }
   PathQuery query(path);
   if (!query.Parsed()) {
@@ -170,7 +216,17 @@ void Shell::TrimLevels(int keptLevels) {
 
 void Shell::NoteVariable(const std::string& name) { letNames_.back().insert(name); }
 
-std::vector<std::string> Shell::Complete(const std::string& before) {
+std::vector<std::string> Shell::Complete(const std::string& typed) {
+  std::vector<std::string> candidates;
+  std::string before;
+  if (!console_.FromTerminal(typed, before)) return candidates;
+  for (std::string& word : CompleteDocumentText(before)) {
+    candidates.push_back(console_.ForTerminal(word));
+  }
+  return candidates;
+}
+
+std::vector<std::string> Shell::CompleteDocumentText(const std::string& before) {
   const ShellLine words(before);
   const bool newWord = before.empty() || IsBlank(before.back());
   const std::size_t index = newWord ? words.Count() : words.Count() - 1;

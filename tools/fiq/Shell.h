@@ -44,6 +44,17 @@ class ShellPart {
   /// Why the model and the references must not be touched now (notifications may be under way
   /// on another thread), or null when they may.
   virtual const char* Busy() { return nullptr; }
+  /// Whether work of the part failed in the background (a run that ended failed or stopped)
+  /// since the last call.
+  virtual bool TakeFailure() { return false; }
+};
+
+/// How the shell treats failures, and what it starts with.
+struct ShellOptions {
+  /// Stop reading commands at the first one that fails, or at a background run's failure.
+  bool stopOnError = false;
+  /// Path variables set at the root before the first command.
+  std::vector<std::pair<std::string, std::string>> variables;
 };
 
 /// A command's run that works on one of the shell's parts; the shell keeps the part for as long
@@ -66,19 +77,20 @@ struct ShellTarget {
 class Shell {
  public:
   /// A shell standing on the model's root node. Builds the command table.
-  Shell(FIHost::Model& model, Console& console);
+  Shell(FIHost::Model& model, Console& console, ShellOptions options = ShellOptions());
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
-  /// Reads and runs commands until the input ends or quit. Returns kExitOk, or kExitNoResult
-  /// when a command failed.
+  /// Reads and runs commands until the input ends or quit (or, with stopOnError, until one
+  /// fails). Returns kExitOk, or kExitNoResult when a command or a background run failed.
   int Run(LineInput& input, bool interactive);
   /// Runs one command line; false when it failed. Empty lines and lines starting with '#'
   /// do nothing.
   bool Execute(const std::string& line);
-  /// The words that may replace the word being typed at the end of before.
-  std::vector<std::string> Complete(const std::string& before);
+  /// The words that may replace the word being typed at the end of typed (both in the
+  /// terminal's encoding).
+  std::vector<std::string> Complete(const std::string& typed);
   /// "fiq:PATH> ".
   std::string Prompt();
 
@@ -87,8 +99,10 @@ class Shell {
   Console& Io() { return console_; }
   /// The shell's position.
   FIIterator& Here() { return *here_; }
-  /// Evaluates text from here, or from the root when it starts with '/'. On failure prints the
-  /// parse message or "nothing matches" and returns a target without position.
+  /// Evaluates text from here, or from the root when it starts with '/'. Leading ".." steps
+  /// (separated by '/': "../..", "../Pump") go up first, and "." is the current node. On
+  /// failure prints the parse message or "nothing matches" and returns a target without
+  /// position.
   ShellTarget Resolve(const std::string& text);
   /// Makes target the shell's position.
   void MoveTo(ShellTarget target);
@@ -120,12 +134,17 @@ class Shell {
   void Quit() { quit_ = true; }
 
  private:
+  // Complete on text in the document's encoding.
+  std::vector<std::string> CompleteDocumentText(const std::string& before);
+  // Whether a part noticed a background failure.
+  bool BackgroundFailed();
   // Keeps the variable book in step with the position's levels.
   void TrimLevels(int keptLevels);
   void Finish();
 
   FIHost::Model& model_;
   Console& console_;
+  ShellOptions options_;
   IteratorPtr here_;
   std::vector<ShellCommand> commands_;
   std::vector<std::unique_ptr<ShellPart>> parts_;

@@ -36,6 +36,8 @@ bool Ref(Shell& shell, ReferenceBook& book, const ShellLine& line) {
 
 bool Refs(Shell& shell, ReferenceBook& book, const ShellLine& line) {
   if (line.Count() != 1) return shell.Fail("usage: refs");
+  // Reading a reference's path enters it, as the run's change notices do on their thread.
+  if (shell.RefuseWhileBusy()) return false;
   std::size_t width = 0;
   for (const auto& held : book.All()) width = std::max(width, held->name.size());
   std::string text;

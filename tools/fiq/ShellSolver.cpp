@@ -28,11 +28,24 @@ bool ParseTime(const std::string& text, double& time) {
   return errno == 0 && *end == '\0' && std::isfinite(time) && time >= 0;
 }
 
-// Prints and destroys the messages of a synchronous run, which belong to the caller.
-void TakeMessages(Shell& shell, FI::FIMessageChain& result, FI::FIMessageChain& mine) {
+// Prints and destroys the messages of a synchronous run, which belong to the caller. True
+// when one of them is an error or a fatal message: the run failed.
+bool TakeMessages(Shell& shell, FI::FIMessageChain& result, FI::FIMessageChain& mine) {
   shell.Print(SolverSession::ChainLines("", result));
+  bool failed = false;
+  for (std::size_t i = 0; i < result.Count(); ++i) {
+    if (result[i] != nullptr && result[i]->severity <= FI::FIMessageError) failed = true;
+  }
   result.DestroyAll();
   if (&result != &mine) mine.DestroyAll();
+  return failed;
+}
+
+// The end of a synchronous run: the progress line, and a failure when its messages said so.
+bool RunEnded(Shell& shell, SolverSession& session, const char* what, bool failed) {
+  shell.Print(session.ProgressLine() + "\n");
+  if (failed) return shell.Fail(std::string(what) + " failed: the run reported an error");
+  return true;
 }
 
 bool Check(Shell& shell, SolverSession& session, const ShellLine& line) {
@@ -48,9 +61,8 @@ bool Check(Shell& shell, SolverSession& session, const ShellLine& line) {
 bool Solve(Shell& shell, SolverSession& session, const ShellLine& line) {
   if (line.Count() != 1) return shell.Fail("usage: solve");
   FI::FIMessageChain mine;
-  TakeMessages(shell, session.Control().SynchronousSolve(mine), mine);
-  shell.Print(session.ProgressLine() + "\n");
-  return true;
+  const bool failed = TakeMessages(shell, session.Control().SynchronousSolve(mine), mine);
+  return RunEnded(shell, session, "solve", failed);
 }
 
 bool Integrate(Shell& shell, SolverSession& session, const ShellLine& line) {
@@ -59,9 +71,9 @@ bool Integrate(Shell& shell, SolverSession& session, const ShellLine& line) {
     return shell.Fail("usage: integrate TIME (a time span of 0 or more)");
   }
   FI::FIMessageChain mine;
-  TakeMessages(shell, session.Control().SynchronousIntegrate(time, mine), mine);
-  shell.Print(session.ProgressLine() + "\n");
-  return true;
+  const bool failed =
+      TakeMessages(shell, session.Control().SynchronousIntegrate(time, mine), mine);
+  return RunEnded(shell, session, "integrate", failed);
 }
 
 bool Async(Shell& shell, SolverSession& session, const ShellLine& line) {
@@ -112,7 +124,15 @@ bool Restart(Shell& shell, SolverSession& session, const ShellLine& line) {
 
 bool Wait(Shell& shell, SolverSession& session, const ShellLine& line) {
   if (line.Count() != 1) return shell.Fail("usage: wait");
-  if (!session.Wait()) return shell.Fail("the run is paused (resume or stop it first)");
+  switch (session.Wait()) {
+    case SolverSession::WaitEnd::kPaused:
+      return shell.Fail("the run is paused (resume or stop it first)");
+    case SolverSession::WaitEnd::kInterrupted:
+      shell.Print("stopped waiting; the run goes on (status shows it, wait waits again)\n");
+      return true;
+    case SolverSession::WaitEnd::kEnded:
+      break;
+  }
   return true;
 }
 
@@ -149,15 +169,43 @@ bool ParseAction(const std::string& text, FIFilterAction& out) {
   return true;
 }
 
+const char* const kSeverityNames[] = {"fatal", "error", "warning", "information", "trace"};
+
 bool ParseSeverity(const std::string& text, FI::FIMessageSeverity& out) {
-  static const char* const names[] = {"fatal", "error", "warning", "information", "trace"};
   for (int i = 0; i < 5; ++i) {
-    if (text == names[i] || text == std::to_string(i)) {
+    if (text == kSeverityNames[i] || text == std::to_string(i)) {
       out = static_cast<FI::FIMessageSeverity>(i);
       return true;
     }
   }
   return false;
+}
+
+// "a, b and c" of the severities from first to last (inclusive).
+std::string SeverityList(int first, int last) {
+  std::string text;
+  for (int i = first; i <= last; ++i) {
+    if (i > first) text += i == last ? " and " : ", ";
+    text += kSeverityNames[i];
+  }
+  return text;
+}
+
+// What a severity rule lets through and what it drops, in plain words.
+std::string SeverityEffect(FIFilterAction action, int severity) {
+  const std::string name = kSeverityNames[severity];
+  if (action == FISuppressEqual) return "drops " + name + " messages, passes the others";
+  if (action == FISuppressNotEqual) return "passes only " + name + " messages, drops the others";
+  if (severity == 4) return "passes every severity, drops none";
+  return "passes " + SeverityList(0, severity) + ", drops " + SeverityList(severity + 1, 4);
+}
+
+// The same for a rule on the reporting system or the message number.
+std::string ValueEffect(FIFilterAction action, const std::string& what, int value) {
+  const std::string subject =
+      what == "system" ? "messages of system " : "messages numbered ";
+  if (action == FISuppressEqual) return "drops " + subject + std::to_string(value);
+  return "passes only " + subject + std::to_string(value) + ", drops the others";
 }
 
 bool ParseNumber(const std::string& text, int& out) {
@@ -171,20 +219,25 @@ bool ParseNumber(const std::string& text, int& out) {
   return true;
 }
 
+// Which runs a rule applies to, as the listing says it.
 const char* DestinationName(int destination) {
-  return destination == FIFilterNotify ? "notify" : destination == FIFilterResult ? "result"
-                                                                                   : "both";
+  return destination == FIFilterNotify   ? "background runs"
+         : destination == FIFilterResult ? "solve and integrate"
+                                         : "every run";
 }
 
 bool Filter(Shell& shell, SolverSession& session, const ShellLine& line) {
   static const char* const kUsage = "usage: filter [clear|all|severity|system|number ...] (help filter)";
   auto& rules = session.Rules();
   if (line.Count() == 1) {
+    // Each line: the rule in the words it was typed with, then what it does. A message is
+    // shown only when no rule that applies to its run drops it.
     std::string text;
     for (const auto& rule : rules) {
-      text += rule.text + " (" + DestinationName(rule.destination) + ")\n";
+      text += "filter " + rule.text + " (" + DestinationName(rule.destination) + ")\n";
     }
-    shell.Print(rules.empty() ? std::string("filter: no rules, every message passes\n") : text);
+    shell.Print(rules.empty() ? std::string("filter: no rules, every message passes\n")
+                              : text + "a message is shown when no rule drops it\n");
     return true;
   }
   // The filter is read on the solver's thread while a background run delivers.
@@ -203,7 +256,7 @@ bool Filter(Shell& shell, SolverSession& session, const ShellLine& line) {
       rules.swap(kept);
     } else {
       filter->SuppressAll(destination);
-      rules.push_back({destination, "suppress all"});
+      rules.push_back({destination, line.Rest(1) + ": drops every message"});
     }
     return true;
   }
@@ -212,21 +265,24 @@ bool Filter(Shell& shell, SolverSession& session, const ShellLine& line) {
       !ParseDestination(line, 4, destination)) {
     return shell.Fail(kUsage);
   }
-  const std::string rule = "suppress " + what + " " + line.Raw(2) + " " + line.Raw(3);
+  std::string rule = line.Rest(1) + ": ";
   if (what == "severity") {
     FI::FIMessageSeverity severity = FI::FIMessageFatal;
     if (!ParseSeverity(line.Raw(3), severity)) {
       return shell.Fail("a severity is fatal, error, warning, information, trace or 0-4");
     }
     filter->FilterSeverity(severity, action, destination);
+    rule += SeverityEffect(action, severity);
   } else if (what == "system" || what == "number") {
     int number = 0;
     if (!ParseNumber(line.Raw(3), number)) return shell.Fail(what + " takes a whole number");
+    if (action == FISuppressAbove) return shell.Fail(what + " takes equal or notequal");
     if (what == "system") {
       filter->FilterSystem(number, action, destination);
     } else {
       filter->FilterNumber(number, action, destination);
     }
+    rule += ValueEffect(action, what, number);
   } else {
     return shell.Fail(kUsage);
   }

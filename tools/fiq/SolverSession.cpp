@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "Interrupt.h"
 #include "NodeText.h"
 
 namespace fiq {
@@ -44,8 +45,19 @@ SolverSession::SolverSession(FI::Entry* root, Console& console, bool liveProgres
 SolverSession::~SolverSession() { Finish(); }
 
 void SolverSession::StopBackground() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
   if (host_ != nullptr && host_->IsRunning()) control_.Stop();
   StopMonitor();
+}
+
+bool SolverSession::TakeFailure() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const bool failed = failed_;
+  failed_ = false;
+  return failed;
 }
 
 const char* SolverSession::Busy() {
@@ -101,6 +113,10 @@ void SolverSession::OnFailed(void* client, FISolverNotify, FI::FIMessageChain* c
   auto* session = static_cast<SolverSession*>(client);
   session->console_.Out(chain != nullptr && !chain->Empty() ? ChainLines("async failed: ", *chain)
                                                             : std::string("async failed\n"));
+  {
+    std::lock_guard<std::mutex> lock(session->mutex_);
+    if (!session->stopping_) session->failed_ = true;
+  }
   session->Ended();
 }
 
@@ -128,15 +144,16 @@ void SolverSession::Started() {
   monitor_ = std::thread(&SolverSession::Monitor, this);
 }
 
-bool SolverSession::Wait() {
+SolverSession::WaitEnd SolverSession::Wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   // The end notification comes a moment before the host stops counting the run as running;
   // the host's own state decides, the notification only wakes the wait early.
   while (host_ != nullptr && host_->IsRunning()) {
-    if (host_->IsPaused()) return false;
+    if (host_->IsPaused()) return WaitEnd::kPaused;
+    if (TakeInterrupt()) return WaitEnd::kInterrupted;
     changed_.wait_for(lock, kPollInterval);
   }
-  return true;
+  return WaitEnd::kEnded;
 }
 
 // Runs on a thread of its own while fiq talks to a terminal: prints the progress line whenever

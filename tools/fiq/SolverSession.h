@@ -29,6 +29,9 @@ class SolverSession : public ShellPart {
   void Finish() override;
   /// While a run goes on unpaused, its notifications may arrive on the solver's thread.
   const char* Busy() override;
+  /// Whether a background run ended failed or stopped since the last call (the stop of a run
+  /// that the shell's end stops does not count).
+  bool TakeFailure() override;
 
   /// Whether the model has a solver.
   bool Available() const { return host_ != nullptr; }
@@ -43,8 +46,10 @@ class SolverSession : public ShellPart {
   /// Whether a background run was started in this session (so that restart has one to run
   /// again).
   bool EverStarted() const { return everStarted_; }
-  /// Waits until the background run ends. False when it is paused (it would never end).
-  bool Wait();
+  enum class WaitEnd { kEnded, kPaused, kInterrupted };
+  /// Waits until the background run ends: kPaused when it is paused (it would never end),
+  /// kInterrupted when Ctrl-C stopped the wait (the run goes on).
+  WaitEnd Wait();
 
   /// The text rules added to the filter, with their destinations, for listing.
   struct RuleNote {
@@ -75,9 +80,11 @@ class SolverSession : public ShellPart {
   const bool liveProgress_;
   std::vector<RuleNote> rules_;
 
-  std::mutex mutex_;  // guards ended_ and monitorStop_
+  std::mutex mutex_;  // guards ended_, failed_, stopping_ and monitorStop_
   std::condition_variable changed_;
   bool ended_ = false;
+  bool failed_ = false;
+  bool stopping_ = false;
   bool monitorStop_ = false;
   std::thread monitor_;
 };
