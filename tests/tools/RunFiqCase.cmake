@@ -8,6 +8,8 @@
 #   INPUT      optional: a file of data/ fed to standard input (else an empty input)
 #   OUTPUT     optional: a file that standard output is written to instead of being compared
 #              (such as /dev/full, to see a failing write reported); expected/<CASE>.out is empty
+#   LOCALE     optional: the locale the program runs in (LC_ALL; C when not given, so that
+#              the terminal's encoding is plain ASCII and names print as the document's bytes)
 #   MASKS      optional: pairs of regular expression and replacement applied to both outputs
 #              before comparing, for text that depends on timing
 # expected/<CASE>.out and expected/<CASE>.err hold the expected standard output and error.
@@ -37,7 +39,10 @@ else()
   set(output_option OUTPUT_VARIABLE actual_out)
 endif()
 set(actual_out "")
-execute_process(COMMAND ${PROGRAM} ${ARGS}
+if(NOT DEFINED LOCALE)
+  set(LOCALE C)
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${LOCALE} ${PROGRAM} ${ARGS}
                 WORKING_DIRECTORY ${WORK_DIR}
                 INPUT_FILE ${input_file}
                 ${output_option}
@@ -45,7 +50,7 @@ execute_process(COMMAND ${PROGRAM} ${ARGS}
                 RESULT_VARIABLE actual_code
                 TIMEOUT 60)
 
-set(masks ${MASKS})
+set(masks "${MASKS}")  # quoted: an empty replacement stays an element
 list(LENGTH masks mask_count)
 while(mask_count GREATER 1)
   list(POP_FRONT masks pattern replacement)

@@ -240,7 +240,7 @@ attribute. Examples:
   fiq plant.xml 'Units.Pump#1'               the second Pump
   fiq --all plant.xml 'Units.*(type)'        the type of every unit
   fiq plant.xml 'Streams.*[Flow(uom)=kg/s]'  the first stream with a flow in kg/s
-  fiq --var u=kW plant.xml 'Units.*[Duty(uom)=%u]'
+  fiq --var u=kW plant.xml 'Units.*[Duty(uom)="%u"]'
                                              a variable in a condition
   fiq --dump --mode 1 plant.xml Streams.S1   the subtree of S1 with all attributes
   fiq --xml --all plant.xml 'Units.Pump'     both pumps as one XML document

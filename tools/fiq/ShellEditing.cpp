@@ -49,11 +49,14 @@ bool Remove(Shell& shell, const ShellLine& line) {
 }
 
 bool Rename(Shell& shell, const ShellLine& line) {
-  if (line.Count() != 2 && line.Count() != 3) return shell.Fail("usage: rename [PATH] NAME");
+  // Both are required: a forgotten new name must not rename the current node to the path.
+  if (line.Count() != 3) {
+    return shell.Fail("usage: rename PATH NAME (PATH . is the current node)");
+  }
   if (shell.RefuseWhileBusy()) return false;
   IteratorPtr at;
-  if (!ResolveNode(shell, line, line.Count() == 3 ? 1 : line.Count(), at)) return false;
-  const std::string name = line.Plain(line.Count() - 1);
+  if (!ResolveNode(shell, line, 1, at)) return false;
+  const std::string name = line.Plain(2);
   if (name.empty()) return shell.Fail("a node needs a name");
   std::string error;
   FI::Entry* node = HostNodeAt(shell.Model(), *at, error);
@@ -97,8 +100,8 @@ bool Insert(Shell& shell, const ShellLine& line) {
 void AddEditingCommands(Shell& shell) {
   shell.AddCommand({"rm", "PATH", "remove a node with its subtree (the host notifies)", "",
                     Remove});
-  shell.AddCommand({"rename", "[PATH] NAME", "rename this node or PATH's (the host notifies)", "",
-                    Rename});
+  shell.AddCommand({"rename", "PATH NAME", "rename PATH's node (. for this one; the host notifies)",
+                    "", Rename});
   shell.AddCommand({"insert", "[INDEX] <Node .../>",
                     "insert a node under this one (the host notifies)",
                     "  The fragment is a <Node name=\"...\"> element as in model documents; it may\n"
