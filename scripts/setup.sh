@@ -3,6 +3,9 @@
 set -euo pipefail
 
 want_packages=(cmake g++ libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev pkg-config)
+# fiq: line editing (libedit-dev), its manual page made from docs/fiq.md (go-md2man), and
+# xmllint, which checks that fiq --xml writes well-formed XML.
+want_packages+=(libedit-dev go-md2man libxml2-utils)
 if [[ "${FI_SETUP_BENCH:-0}" == 1 ]]; then
   want_packages+=(libpugixml-dev libxml2-dev)
 fi
