@@ -14,18 +14,15 @@ namespace FIHost {
 /// from the model stays alive while anything holds a reference to it. Notifications are
 /// delivered synchronously on the mutating thread.
 ///
-/// The model document:
+/// The model document (described in full, with an example, in docs/model-format.md):
 ///   <Model name="Plant" a="1">             the root node; every attribute but name is a node
-///     <Node name="S1" id="7" value="3.5">  attribute, as text, in document order
-///       <Key value="2"/>                   a key entry (key cursor, mode 1); its name and its
-///                                          attribute "value" are the key's value
+///     <Node name="S1" value="3.5">         attribute, as text, in document order
+///       <Key value="2"/>                   a key entry (its name and value are the value)
 ///       <Alias name="in" path="S1.P"/>     an alias of the node for its table's Resolve
-///       <Link name="S1" target="S1"/>      a child entry that is the node at target (a path as
-///     </Node>                              for Find, from the root); name, when given, must be
-///     <Solver .../>                        the target's name; without a name, the target must
-///   </Model>                               be read already (Save names every link, so a link
-///                                          may precede its target). <Solver>: the solver's
-///                                          description (only directly in Model)
+///       <Link name="S1" target="S1"/>      a child that is the node at target (from the root)
+///     </Node>
+///     <Solver .../>                        the solver's description (only directly in Model)
+///   </Model>
 /// A link is the target node itself: its name, attributes and children are the target's, and
 /// a child cursor that runs through it can reach a node already on the way down.
 ///
@@ -70,21 +67,10 @@ namespace FIHost {
 /// Key entries answer none of the requests (r is an error text), have no table, record or
 /// solver, and accept no registrations.
 ///
-/// The solver's description, directly inside <Model>, at most once:
-///   <Solver timeStep="0.5" stepDelayMs="20" resultChain="caller">
-///     <Check><Message .../></Check>     messages CanSolve reports (at most one Check)
-///     <Step name="mesh">                steps run in document order; name required
-///       <Message severity="warning" system="3" number="101">text</Message>
-///     </Step>
-///   </Solver>
-/// timeStep: positive, default 1; integrating a span repeats all steps once per time step, the
-///   last round covering the remainder, and the root's "time" follows (kind 2 per round).
-/// stepDelayMs: 0-60000, default 0; a wait after each step of an asynchronous run.
-/// resultChain: "caller" (default) fills and returns the caller's chain; "internal" returns a
-///   chain of the solver's own. Either way the messages belong to the caller.
-/// severity: fatal|error|warning|information|trace or 0-4 (required); system, number: integers
-///   (default 0). A run fails when a step emits a message of severity error or worse; a fatal
-///   message ends it after that step.
+/// The solver's description: <Solver timeStep stepDelayMs resultChain> with an optional
+/// <Check> and <Step name> elements holding <Message severity system number>text</Message>;
+/// docs/model-format.md tells what each means. A run fails when a step emits a message of
+/// severity error or worse; a fatal message ends it after that step.
 ///
 /// Threads: each model has one lock, held while the model is read or changed but never while a
 /// handler runs; the solver's worker thread may set the root's "time" while clients read.

@@ -29,8 +29,10 @@ bool Help(Shell& shell, const ShellLine& line) {
     text += command.summary + "\n";
   }
   text +=
-      "Paths are evaluated from the current node; /PATH starts at the root. A path\n"
-      "ending in (NAME) names an attribute. Lines starting with # are comments.\n";
+      "Paths are evaluated from the current node; /PATH starts at the root, ../ goes\n"
+      "up a level and . is the current node. A path ending in (NAME) names an\n"
+      "attribute. Lines starting with # are comments. Ctrl-C drops the line being\n"
+      "typed or stops a wait; Ctrl-D (the end of the input) leaves.\n";
   shell.Print(text);
   return true;
 }
@@ -45,7 +47,7 @@ bool Quit(Shell& shell, const ShellLine& line) {
 
 void AddSessionCommands(Shell& shell) {
   shell.AddCommand({"help", "[COMMAND]", "list the commands, or describe one", "", Help});
-  shell.AddCommand({"quit", "", "leave the shell (so does the end of the input)", "", Quit});
+  shell.AddCommand({"quit", "", "leave the shell (so does Ctrl-D, the end of the input)", "", Quit});
   shell.AddCommand({"exit", "", "leave the shell", "", Quit});
 }
 
