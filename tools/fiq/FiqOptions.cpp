@@ -130,25 +130,25 @@ bool ParseArguments(int argc, const char* const* argv, FiqOptions& options, std:
       }
       continue;
     }
+    // Options with a value, written "--name value" or "--name=value".
     bool matched = false;
     std::string value;
     static const char* const kValued[] = {"--mode", "--names", "--var"};
-    for (const char* name : kValued) {
-      if (!OptionValue(argument, name, argc, argv, i, value, matched)) {
-        error = std::string("option ") + name + " needs a value";
+    for (int k = 0; k < 3 && !matched; ++k) {
+      if (!OptionValue(argument, kValued[k], argc, argv, i, value, matched)) {
+        error = std::string("option ") + kValued[k] + " needs a value";
         return false;
       }
       if (!matched) continue;
-      if (name == kValued[0]) {
+      if (k == 0) {
         mode = value;
         modeGiven = true;
-      } else if (name == kValued[1]) {
+      } else if (k == 1) {
         SplitNames(value, options.listing.names);
         namesGiven = true;
       } else if (!ParseVariable(value, options, error)) {
         return false;
       }
-      break;
     }
     if (matched) continue;
     error = "unknown option '" + argument + "'";

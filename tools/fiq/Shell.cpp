@@ -167,7 +167,7 @@ ShellTarget Shell::Resolve(const std::string& text) {
   }
   if (path == "." || path.compare(0, 2, "./") == 0) path.erase(0, path.size() > 1 ? 2 : 1);
   target.keptLevels = from->Depth() + 1;
-  if (path.empty() && text != "") {
+  if (path.empty() && !text.empty()) {
     target.at = std::move(from);
     return target;
   }
