@@ -26,7 +26,7 @@ run_keys() {
   local model=$1
   shift
   {
-    sleep 0.6
+    sleep 1  # fiq starts and catches Ctrl-C before the first key
     for keys in "$@"; do
       if [[ $keys == @* ]]; then sleep "${keys#@}"; else printf '%b' "$keys"; sleep 0.3; fi
     done
