@@ -24,7 +24,8 @@ if [[ -n $manual ]]; then
     missing=1
   else
     for option in --stop-on-error --xml --var; do
-      grep -qF -- "\\fB$option\\fP" "$manual" || { echo "the manual page lacks $option"; missing=1; }
+      grep -qF -- "\\fB$option\\fP" "$manual" ||
+        { echo "the manual page lacks $option"; missing=1; }
     done
   fi
 fi

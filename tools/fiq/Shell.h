@@ -112,6 +112,14 @@ class Shell {
   bool Fail(const std::string& message);
   /// True, with an error printed, while a part says that the model and the references must
   /// not be touched (a background run that may deliver notifications).
+  ///
+  /// A run's only notices are the data changes of the root's time, delivered on the solver's
+  /// thread to whatever listens for them there: references (which listen for every kind). So
+  /// every command that enters a reference (ref, refs, deref, unref) or changes the model
+  /// (set, rm, rename, insert, which notify on the shell's thread) refuses while a run goes
+  /// on; so does a change of the filter, which the run reads. The selection listens only for
+  /// deletions and invalidations, which no run sends, and the shell's own iterators listen for
+  /// nothing, so reading the model and the selection commands go on.
   bool RefuseWhileBusy();
   /// Writes text to standard output.
   void Print(const std::string& text) { console_.Out(text); }

@@ -47,7 +47,8 @@ bool Quit(Shell& shell, const ShellLine& line) {
 
 void AddSessionCommands(Shell& shell) {
   shell.AddCommand({"help", "[COMMAND]", "list the commands, or describe one", "", Help});
-  shell.AddCommand({"quit", "", "leave the shell (so does Ctrl-D, the end of the input)", "", Quit});
+  shell.AddCommand(
+      {"quit", "", "leave the shell (so does Ctrl-D, the end of the input)", "", Quit});
   shell.AddCommand({"exit", "", "leave the shell", "", Quit});
 }
 

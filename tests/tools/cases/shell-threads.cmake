@@ -7,4 +7,5 @@ set(INPUT threads.fiq)
 set(EXIT_CODE 1)
 set(LABELS threads)
 set(MASKS "ref r: changed\n" ""
-          "(error: a background run is going on [^\n]*\n)+" "error: a background run is going on (repeated)\n")
+          "(error: a background run is going on [^\n]*\n)+"
+          "error: a background run is going on (repeated)\n")
