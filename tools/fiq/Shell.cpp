@@ -171,6 +171,7 @@ ShellTarget Shell::Resolve(const std::string& text) {
     target.at = std::move(from);
     return target;
   }
+  target.path = path;
   PathQuery query(path);
   if (!query.Parsed()) {
     Fail(query.Error());
@@ -189,6 +190,7 @@ ShellTarget Shell::Resolve(const std::string& text) {
     if (remainder.Parsed()) {
       target.at = remainder.First(*aliased);
       target.argument = remainder.Argument();
+      target.path = remainder.Text();
       if (target.at) return target;
     }
   }

@@ -72,6 +72,9 @@ struct ShellTarget {
   IteratorPtr at;
   FIAttribute argument;
   int keptLevels = 0;
+  /// The path evaluated after the leading "/", ".." and "." were taken (for going on to the
+  /// further matches of its last step); empty for the node they lead to.
+  std::string path;
 };
 
 class Shell {

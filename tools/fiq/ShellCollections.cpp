@@ -32,9 +32,7 @@ bool ForEachMatch(Shell& shell, const ShellLine& line, std::size_t word, Visit v
   ShellTarget target = shell.Resolve(line.Raw(word));
   if (!target.at) return false;
   if (!target.argument.IsNull()) return shell.Fail(line.Raw(word) + " names an attribute");
-  std::string path = line.Raw(word);
-  if (!path.empty() && path[0] == '/') path.erase(0, 1);
-  PathQuery query(path);
+  PathQuery query(target.path);
   do {
     visit(*target.at);
   } while (query.Parsed() && query.Next(*target.at));

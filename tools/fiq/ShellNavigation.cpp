@@ -78,9 +78,7 @@ bool Find(Shell& shell, const ShellLine& line) {
   ShellTarget target = shell.Resolve(line.Raw(1));
   if (!target.at) return false;
   // Resolve found the first match; the query walks on among its siblings from there.
-  std::string path = line.Raw(1);
-  if (!path.empty() && path[0] == '/') path.erase(0, 1);
-  PathQuery query(path);
+  PathQuery query(target.path);
   std::string text;
   bool printed = false;
   do {
