@@ -35,7 +35,9 @@ namespace FIHost {
 /// - GetTable: the node itself as its member table; cursors start on the first entry. Child
 ///   cursors seek by name through an index: SeekName origin 0 finds the first child with the
 ///   name, origin 1 the first at or after the current position, origin 2 the last. Two child
-///   cursors compare 0 only at the same position among the same node's children.
+///   cursors compare 0 when they stand on the same entry (at one position among one node's
+///   children, or on one node reached through a link) or both past the end of one node's
+///   children, so that a descent meeting a node already on its way down is told at that node.
 /// - Resolve(text): the leading step of text (counts, conditions and argument ignored) names an
 ///   alias of the node (path = the alias's path) or a child (path = the step's text); rest
 ///   points after the separating full stop, or is null when the text is used up. When the
