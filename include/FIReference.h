@@ -114,9 +114,9 @@ class FI_EXPORT FIReference {
   virtual FIAttribute& NodeRequestG(const FIAttribute& a, const FIAttribute& b,
                                     const FIAttribute& c, FIAttribute& out) = 0;
   /// Asks the node for its host solver of kind. False when the node has none (out untouched).
-  /// For kind 1 *out receives a new solver control (an FISolverBase, owned by the caller) whose
-  /// GetReference is this reference; for other kinds out is left alone. False, out untouched,
-  /// when the control cannot be allocated.
+  /// For kind 1 *out receives a new solver control (an FISolverBase, owned by the caller, who
+  /// disposes of it with DeleteFISolver) whose GetReference is this reference; for other kinds
+  /// out is left alone. False, out untouched, when the control cannot be allocated.
   virtual bool CreateSolver(int kind, FISolver** out) = 0;
   /// Guarded. out is cleared, then receives the node's attributes as markup (see the iterator).
   virtual void DumpAttributes(FIAttribute& out, int mode, int count,
