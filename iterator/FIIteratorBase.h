@@ -115,6 +115,13 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   /// Finds the recorded position again; true on success.
   virtual bool RestorePosition();
 
+  /// Whether the nodes held are still the way down: each level's node still among the children
+  /// of the node above it (by entry, whatever the names now are). When so, every frame's cursor
+  /// stands on its level's node again (a moved one is replaced, not moved, so clones keep
+  /// theirs), a pending record is dropped as after a successful RestorePosition, and the answer
+  /// is true; otherwise nothing changes.
+  bool ResettleOnHeldNodes();
+
   /// The node the iterator stands on (may be empty). Borrowed view for the library's own use.
   const FI::EntryPtr& Current() const { return current_; }
   /// The levels descended, oldest first. Borrowed view for the library's own use.
