@@ -46,6 +46,24 @@ bool ChildCursor::SeekEntry(int origin, const FI::EntryPtr& entry) {
   return Land(found == ChildList::npos ? kEnd : found);
 }
 
+int ChildCursor::Compare(FI::EntryCursor* other) {
+  if (other != nullptr && other != this && other->GetTypeInfo() == typeid(ChildCursor)) {
+    const auto* that = static_cast<const ChildCursor*>(other);
+    // Links stay within one model: cursors over another model's nodes never share an entry.
+    if (that->node_->Core() == node_->Core()) {
+      std::lock_guard<std::mutex> lock(node_->Mutex());
+      const HostNode* mine = EntryLocked();
+      if (mine != nullptr && mine == that->EntryLocked()) return 0;
+    }
+  }
+  return IndexCursor::Compare(other);
+}
+
+const HostNode* ChildCursor::EntryLocked() const {
+  const ChildList* children = node_->ChildrenLocked();
+  return children != nullptr && pos_ < children->Size() ? children->At(pos_) : nullptr;
+}
+
 FIAttribute& ChildCursor::GetKeyName(FIAttribute& out) {
   out.Clear();
   return out;

@@ -27,9 +27,15 @@ class ChildCursor final : public IndexCursor<ChildCursor> {
   FI::EntryPtr& GetCurrent(FI::EntryPtr& out) override;
   /// Null: children carry no value of their own here.
   FIAttribute& GetCurrent(FIAttribute& out) override;
+  /// 0 for two child cursors standing on the same entry, among the same node's children or,
+  /// through a link, among different nodes' children: a descent that meets a node already on
+  /// its way down is then told at that node. Otherwise as any cursor (see IndexCursor).
+  int Compare(FI::EntryCursor* other) override;
 
  private:
   ~ChildCursor() override = default;
+  // The entry the cursor stands on, null past the end. Needs the model lock.
+  const HostNode* EntryLocked() const;
 };
 
 }  // namespace FIHost::detail

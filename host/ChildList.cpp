@@ -53,14 +53,20 @@ void ChildList::Append(FI::ObjectPtr<HostNode> node, bool link) {
 
 void ChildList::Insert(std::size_t index, FI::ObjectPtr<HostNode> node, bool link) {
   if (index > nodes_.size()) index = nodes_.size();
-  if (indexed_) byName_.reserve(nodes_.size() + 1);  // nothing below throws once both have room
+  const bool appending = index == nodes_.size();
+  // Nothing below throws once both have room; the index grows geometrically, as the list does.
+  if (indexed_ && byName_.capacity() <= nodes_.size()) {
+    byName_.reserve(std::max<std::size_t>(nodes_.size() + 1, 2 * byName_.capacity()));
+  }
   if (link && linkCount_ == 0) links_.assign(nodes_.size(), false);
   nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
   if (link || linkCount_ > 0) links_.insert(links_.begin() + static_cast<std::ptrdiff_t>(index), link);
   if (link) ++linkCount_;
   if (!indexed_) return;
-  for (std::uint32_t& p : byName_) {
-    if (p >= index) ++p;
+  if (!appending) {  // no position lies at or after the end: appends stay O(log n)
+    for (std::uint32_t& p : byName_) {
+      if (p >= index) ++p;
+    }
   }
   Reindex(index);
 }

@@ -1,11 +1,14 @@
 // Model changes and their notifications.
 #include "ModelEdits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "Deliveries.h"
 #include "ModelPath.h"
+#include "XelUtils.h"
 
 namespace FIHost::detail {
 namespace {
@@ -30,6 +33,38 @@ std::size_t DropLinks(HostNode& node, std::vector<FI::ObjectPtr<HostNode>>& drop
     }
   }
   return count;
+}
+
+// The level of node's element in a saved model document: 1 for the root's <Model>, one more
+// per node below it. Needs the model lock.
+std::size_t SavedLevelLocked(const HostNode* node) {
+  std::size_t level = 1;
+  for (const HostNode* up = node->ParentLocked(); up != nullptr; up = up->ParentLocked()) ++level;
+  return level;
+}
+
+// How many levels of elements Save writes for top's subtree, top's own element counting as
+// the first: one per node along tree children, and one more inside a node that has keys,
+// aliases or links (their elements). Needs the model lock.
+std::size_t SavedLevelsLocked(HostNode* top) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<HostNode*, std::size_t>> pending{{top, 1}};
+  while (!pending.empty()) {
+    const auto [node, level] = pending.back();
+    pending.pop_back();
+    const NodeExtras* extras = node->ExtrasLocked();
+    const ChildList* children = node->ChildrenLocked();
+    bool inner = extras != nullptr && (!extras->keys.empty() || !extras->aliases.empty());
+    for (std::size_t i = 0; children != nullptr && i < children->Size(); ++i) {
+      if (children->IsLink(i)) {
+        inner = true;
+      } else {
+        pending.emplace_back(children->At(i), level + 1);
+      }
+    }
+    deepest = std::max(deepest, inner ? level + 1 : level);
+  }
+  return deepest;
 }
 
 }  // namespace
@@ -101,6 +136,13 @@ bool InsertNode(HostNode& parent, const FI::ObjectPtr<HostNode>& child, int inde
     if (index < -1 || (index >= 0 && static_cast<std::size_t>(index) > size)) {
       error = "index " + std::to_string(index) + " is out of range (0 to " +
               std::to_string(size) + ", or -1 to append)";
+      return false;
+    }
+    // Save must never write a document that LoadModel refuses as too deeply nested.
+    constexpr std::size_t kMaxLevels = SAXContentHandlerImpl::kMaxDepth;
+    if (SavedLevelLocked(&parent) + SavedLevelsLocked(child.get()) > kMaxLevels) {
+      error = "the saved model would nest elements deeper than " + std::to_string(kMaxLevels) +
+              " levels";
       return false;
     }
     if (links > 0) {

@@ -31,7 +31,9 @@ EditResult SetNodeAttribute(HostNode& node, const std::string& name, const FIAtt
 
 /// Attaches a detached subtree under parent at index (-1 appends) and counts its links; kind 1
 /// to the parent and every ancestor. Fails (error set) when parent is not in the model, the
-/// index is out of range, or a link of the subtree leads to a node no longer in the model.
+/// index is out of range, the saved model would then nest its elements deeper than a model
+/// document may (SAXContentHandlerImpl::kMaxDepth), or a link of the subtree leads to a node no
+/// longer in the model.
 bool InsertNode(HostNode& parent, const FI::ObjectPtr<HostNode>& child, int index,
                 std::size_t links, std::string& error);
 

@@ -32,7 +32,9 @@ namespace FIHost {
 /// - GetTable: the node itself as its member table; cursors start on the first entry. Child
 ///   cursors seek by name through an index: SeekName origin 0 finds the first child with the
 ///   name, origin 1 the first at or after the current position, origin 2 the last. Two child
-///   cursors compare 0 only at the same position among the same node's children.
+///   cursors compare 0 when they stand on the same entry (at one position among one node's
+///   children, or on one node reached through a link) or both past the end of one node's
+///   children, so that a descent meeting a node already on its way down is told at that node.
 /// - Resolve(text): the leading step of text (counts, conditions and argument ignored) names an
 ///   alias of the node (path = the alias's path) or a child (path = the step's text); rest
 ///   points after the separating full stop, or is null when the text is used up. When the
@@ -85,8 +87,11 @@ class FIHOST_EXPORT Model {
   virtual FI::Entry* Find(const std::string& path) = 0;
   /// Inserts a <Node> fragment under parent at index (-1 appends). Reports kind 1 to the parent
   /// and every ancestor. Returns the new node (borrowed), or null on a bad fragment, an index
-  /// outside -1..children, or a parent not in the model (LastError tells which). Links in the
-  /// fragment find their targets in the model.
+  /// outside -1..children, a parent not in the model, or a fragment that would take the saved
+  /// model deeper than the 10,000 levels of elements LoadModel reads (counted as Save writes
+  /// them: <Model> is level 1, each node one level below its parent, and a node's <Key>,
+  /// <Alias> and <Link> elements one level below it), so that a saved model always loads
+  /// again; LastError tells which. Links in the fragment find their targets in the model.
   virtual FI::Entry* Insert(FI::Entry* parent, const std::string& xmlFragment, int index) = 0;
   /// Removes a node with its subtree: kind 0 to the node and every node below it, then kind 1
   /// to the parent and every ancestor. False for the root or a node not in the model. Links

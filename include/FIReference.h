@@ -18,12 +18,15 @@ typedef void (*FINotifyCallback)(void* client, FINotifyType kind);
 /// A durable handle on one node of the host model. It keeps a private iterator standing on the
 /// node, registers with the node (for its deletion) and with the nearest ancestor that accepts
 /// (for changes above it), and is therefore at any moment valid (the node is known to exist),
-/// stale (the node must be looked up again by its path before the next use) or deleted (gone for
-/// good). A reference whose node and ancestors accept no registration is untracked: it goes stale
-/// after every guarded operation and looks its path up again before the next one.
+/// stale (the node must be found again before the next use) or deleted (gone for good). A
+/// reference whose node and ancestors accept no registration is untracked: it goes stale after
+/// every guarded operation and finds its node again before the next one. Finding it again: while
+/// the node it holds is still where it was (each node on its way down still a child of the one
+/// above, whatever was inserted, renamed or removed around them), the reference stays on it;
+/// only once that way is gone does it look its path up by names, keys and positions.
 ///
 /// Guarded operations (marked below) first check the state: on a deleted reference they fail with
-/// the deleted outcome; a stale one looks its path up again and, when that fails, becomes deleted
+/// the deleted outcome; a stale one finds its node again and, when that fails, becomes deleted
 /// (its deletion and invalidation listeners are told) and the operation fails with the invalid
 /// outcome. Node requests write "Node deleted" or "Node invalid" into out; the other guarded
 /// operations give an empty out, false or an empty pointer. Unguarded operations work on the
@@ -114,9 +117,9 @@ class FI_EXPORT FIReference {
   virtual FIAttribute& NodeRequestG(const FIAttribute& a, const FIAttribute& b,
                                     const FIAttribute& c, FIAttribute& out) = 0;
   /// Asks the node for its host solver of kind. False when the node has none (out untouched).
-  /// For kind 1 *out receives a new solver control (an FISolverBase, owned by the caller) whose
-  /// GetReference is this reference; for other kinds out is left alone. False, out untouched,
-  /// when the control cannot be allocated.
+  /// For kind 1 *out receives a new solver control (an FISolverBase, owned by the caller, who
+  /// disposes of it with DeleteFISolver) whose GetReference is this reference; for other kinds
+  /// out is left alone. False, out untouched, when the control cannot be allocated.
   virtual bool CreateSolver(int kind, FISolver** out) = 0;
   /// Guarded. out is cleared, then receives the node's attributes as markup (see the iterator).
   virtual void DumpAttributes(FIAttribute& out, int mode, int count,

@@ -118,7 +118,9 @@ class FI_EXPORT FIFilterBase : public FIMessageFilter {
 typedef void (*FISolverCallback)(void* client, FISolverNotify kind, FI::FIMessageChain* chain);
 
 /// Drives the host's solver: checks, synchronous and asynchronous solves and integrations,
-/// pause, resume, stop, restart, filtered messages and notification callbacks.
+/// pause, resume, stop, restart, filtered messages and notification callbacks. The control that
+/// FIReference::CreateSolver returns belongs to the caller, who disposes of it with
+/// DeleteFISolver (the destructor is not public here).
 class FI_EXPORT FISolver {
  public:
   FISolver(const FISolver&) {}
@@ -169,16 +171,20 @@ struct ClientAddressLess {
 
 /// The solver control. The host solver is registered with the control for a kind exactly while
 /// that kind's listener table is not empty (copies do not register themselves). Not thread-safe:
-/// attach and detach must not run while the host may be delivering a notification.
+/// attach and detach must not run while the host may be delivering a notification. A control
+/// made by FIReference::CreateSolver is disposed of with DeleteFISolver.
 class FI_EXPORT FISolverBase : public FISolver {
  public:
   FISolverBase();
   /// Copies the tables, solver, reference, token and filter rules; registers nothing.
   FISolverBase(const FISolverBase& other);
-  /// Clears this control's tables, then copies as the copy constructor; self-assignment
-  /// changes nothing.
+  /// Clears this control's tables, withdrawing the host registrations they stood for, then
+  /// copies as the copy constructor; self-assignment changes nothing.
   FISolverBase& operator=(const FISolverBase& other);
-  /// Does not detach from the host solver: detach every callback first.
+  /// Withdraws the control's host registrations (a detach for every kind whose table still has
+  /// callbacks, as DettachNotify of each would), waiting for a delivery to it in progress on
+  /// another thread; from inside its own callback the rest of that delivery is skipped. The
+  /// host solver must still exist when a control with callbacks goes.
   ~FISolverBase();
 
   void Initialize() override;
@@ -223,6 +229,8 @@ class FI_EXPORT FISolverBase : public FISolver {
               bool skipWhenEmpty);
   // Runs the host's result through the result filter into chain.
   FI::FIMessageChain& TakeResult(FI::FIMessageChain& returned, FI::FIMessageChain& chain);
+  // Detaches from the host solver every kind whose table is not empty.
+  void WithdrawRegistrations();
 
   ListenerTable successListeners;
   ListenerTable failedListeners;
@@ -232,3 +240,11 @@ class FI_EXPORT FISolverBase : public FISolver {
   std::uint32_t solverToken = 0;
   FIFilterBase filter;
 };
+
+extern "C" {
+/// Disposes of a solver control that FIReference::CreateSolver made (or any plain FISolverBase
+/// made with new); the control withdraws its registrations first (see ~FISolverBase). Null, and
+/// controls of other classes (a class derived from FISolverBase included: its maker destroys
+/// it), are left alone.
+FI_EXPORT void DeleteFISolver(FISolver* solver);
+}

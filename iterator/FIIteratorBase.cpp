@@ -224,11 +224,17 @@ bool FIIteratorBase::CountFrameNodes(const FI::EntryPtr* nodes, std::size_t size
 }
 
 bool FIIteratorBase::RevisitCheck() const {
-  if (allowCycles_ || frames_.size() < 2) return false;
+  if (allowCycles_ || frames_.empty()) return false;
+  // No cursor stands on the node the iterator was made on: a link back to it is told by the
+  // node itself.
+  if (current_ && CompareNodes(current_, frames_.front().node) == 0) return true;
+  if (frames_.size() < 2) return false;
   FI::EntryCursor* top = frames_.back().cursor.get();
-  // A node that stands in no older frame has no older cursor over its children.
+  // Two cursors can stand at one position only among the same node's children, or on one
+  // entry, which is then a node already on the way down: with neither, nothing repeats.
   if (top && countedNodes_ && !untrackedCursors_ &&
-      frameNodes_.Count(frames_.back().node.get()) < 2) {
+      frameNodes_.Count(frames_.back().node.get()) < 2 &&
+      (!current_ || frameNodes_.Count(current_.get()) == 0)) {
     return false;
   }
   for (std::size_t i = frames_.size() - 1; i-- > 0;) {

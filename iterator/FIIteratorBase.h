@@ -115,6 +115,13 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   /// Finds the recorded position again; true on success.
   virtual bool RestorePosition();
 
+  /// Whether the nodes held are still the way down: each level's node still among the children
+  /// of the node above it (by entry, whatever the names now are). When so, every frame's cursor
+  /// stands on its level's node again (a moved one is replaced, not moved, so clones keep
+  /// theirs), a pending record is dropped as after a successful RestorePosition, and the answer
+  /// is true; otherwise nothing changes.
+  bool ResettleOnHeldNodes();
+
   /// The node the iterator stands on (may be empty). Borrowed view for the library's own use.
   const FI::EntryPtr& Current() const { return current_; }
   /// The levels descended, oldest first. Borrowed view for the library's own use.
@@ -142,7 +149,8 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // keepOnFailure the cursor is moved as a copy, so that a failed move changes nothing.
   template <class Position>
   bool MoveSibling(Position&& position, bool keepOnFailure);
-  // True when the top frame's cursor stands where an older frame's cursor stands.
+  // True when the current node is the node the iterator was made on, or the top frame's
+  // cursor stands where an older frame's cursor stands (the host's cursors compare 0 there).
   bool RevisitCheck() const;
   // Goes up one level: the frame's node and variables become the current ones.
   void PopFrame();
@@ -194,8 +202,9 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // Empty while the current level has no variables; see FIFrame::variables.
   FI::ObjectPtr<FIVariableTable> variables_;
   // How often each node stands in frames_ as a frame's node, while countedNodes_. Cursors over
-  // different nodes' children never stand at the same position, so the revisit check compares
-  // cursors only when the top frame's node occurs in an older frame too.
+  // different nodes' children stand at one position only when they stand on one entry, so the
+  // revisit check compares cursors only when the top frame's node occurs in an older frame too
+  // or the current node occurs in a frame.
   fi::detail::EntryCounts frameNodes_;
   // Whether frameNodes_ is kept (only from a few levels down; see CountFrameNodes).
   bool countedNodes_ = false;

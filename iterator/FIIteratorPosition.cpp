@@ -1,4 +1,5 @@
-// FIIteratorBase: the position record that references use to find their node again by names.
+// FIIteratorBase: the position record that references use to find their node again by names,
+// and the check that the nodes an iterator holds are still the way down.
 #include <memory>
 #include <new>
 #include <utility>
@@ -96,6 +97,39 @@ bool FIIteratorBase::RestorePosition() {
     frameNodes_.Swap(counts);
     countedNodes_ = counted;
     current_ = std::move(found.back());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  DisposeSnapshot();
+  return true;
+}
+
+bool FIIteratorBase::ResettleOnHeldNodes() {
+  if (frames_.empty()) {
+    DisposeSnapshot();
+    return true;
+  }
+  try {
+    // Each level's node must still be among its parent's children; a cursor that no longer
+    // stands on it (siblings went in or out in front) is replaced by one that does.
+    std::vector<CursorPtr> cursors(frames_.size());
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      const FI::EntryPtr& below = i + 1 < frames_.size() ? frames_[i + 1].node : current_;
+      if (!below) return false;
+      if (const CursorPtr& held = frames_[i].cursor) {
+        FI::EntryPtr standing;
+        held->GetCurrent(standing);
+        if (standing && standing->Compare(below) == 0) continue;
+      }
+      cursors[i] = CursorOn(frames_[i].node, below);
+      if (!cursors[i]) return false;
+    }
+    // Nothing can fail from here on.
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+      if (!cursors[i]) continue;
+      frames_[i].cursor = std::move(cursors[i]);
+      frames_[i].soleCursor = false;
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -105,7 +105,10 @@ bool FIReferenceBase::Revalidate() {
   if (state_ == kDeleted) return false;
   if (state_ == kValid) return true;
   DropRegistrations(false);
-  if (RestoreFromHeldNodes() || iterator_->RestorePosition()) {
+  // The node it holds, when still where it was, is the reference's node: a lookup by names and
+  // keys could land on a same-named sibling with the same keys that went in front of it.
+  if (iterator_->ResettleOnHeldNodes() || RestoreFromHeldNodes() ||
+      iterator_->RestorePosition()) {
     RenewRegistrations();
     state_ = kValid;
     return true;
@@ -119,11 +122,12 @@ bool FIReferenceBase::RestoreFromHeldNodes() {
   // Without the node's deletion registration nothing says the held node is still in the model:
   // the path recorded when the reference went stale is all there is to go by.
   if (!nodeDeletion_) return false;
-  // The node would have reported its deletion, so the nodes the iterator holds are still the way
-  // down to it. They are recorded by names as the model stands now: the record made at the first
-  // change reported may be out of date, since later changes (a same-named sibling inserted in
-  // front, an ancestor renamed, possibly above the ancestor that reports) reach a stale
-  // reference without a new record, and would lead it to another node or to none.
+  // The node would have reported its deletion, yet the nodes the iterator holds are no longer
+  // the way down to it (a link on the way was dropped, say). They are recorded by names as the
+  // model stands now: the record made at the first change reported may be out of date, since
+  // later changes (a same-named sibling inserted in front, an ancestor renamed, possibly above
+  // the ancestor that reports) reach a stale reference without a new record, and would lead it
+  // to another node or to none.
   try {
     IteratorPtr fresh(static_cast<FIIteratorBase*>(iterator_->Clone()));  // carries no record
     if (!fresh) return false;

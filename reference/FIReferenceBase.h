@@ -141,10 +141,12 @@ class FI_EXPORT FIReferenceBase final : public FIReference {
   bool Tracked() const { return nodeDeletion_ || ancestorInvalidation_; }
   // Records the position and becomes stale; false for a deleted reference.
   bool GoStale();
-  // Looks a stale reference's path up again; false (and deleted) when it is not found.
+  // Makes a stale reference valid again: on the nodes it holds while they are still the way
+  // down, else by looking its path up by names and keys; false (and deleted) when neither works.
   bool Revalidate();
-  // For a reference whose node reports its deletion: finds the held nodes again by their names
-  // as they are now, and stands the iterator there; false (iterator untouched) when that fails.
+  // For a reference whose node reports its deletion, when the held nodes are no longer the way
+  // down: finds them again by their names as they are now, and stands the iterator there; false
+  // (iterator untouched) when that fails.
   bool RestoreFromHeldNodes();
   // Drops every registration, clears the flags, becomes deleted and tells the listeners.
   void MarkDeleted();

@@ -51,6 +51,9 @@ FISolverBase::FISolverBase(const FISolverBase& other)
 
 FISolverBase& FISolverBase::operator=(const FISolverBase& other) {
   if (this == &other) return *this;
+  // The tables are cleared: the registrations they stood for go with them, or the host would
+  // go on calling this control for kinds it has no listeners of.
+  WithdrawRegistrations();
   successListeners.clear();
   failedListeners.clear();
   messageListeners.clear();
@@ -65,8 +68,22 @@ FISolverBase& FISolverBase::operator=(const FISolverBase& other) {
 }
 
 FISolverBase::~FISolverBase() {
+  try {
+    WithdrawRegistrations();
+  } catch (...) {
+    // A host error cannot leave a destructor; what could be withdrawn has been.
+  }
   for (FanOutRecord* r = tlsFanOuts; r != nullptr; r = r->outer) {
     if (r->control == this) r->controlAlive = false;
+  }
+}
+
+void FISolverBase::WithdrawRegistrations() {
+  if (solver == nullptr) return;
+  // As DettachNotify of every remaining client would: the host's detach waits for a delivery
+  // to this control in progress on another thread, and none starts afterwards.
+  for (int kind : kKinds) {
+    if (!TableOf(kind)->empty()) solver->Detach(this, kind);
   }
 }
 

@@ -213,27 +213,38 @@ TEST_F(CursorTest, CursorsOfOneClassShareTypeInfoAndDifferentNodesNeverCompareEq
   EXPECT_EQ(p->Compare(keys.get()), -keys->Compare(p.get()));
 }
 
-TEST_F(CursorTest, ALinkBackToAnAncestorIsTheSameNodeAndItsChildCursorsMeet) {
+TEST_F(CursorTest, ChildCursorsOnTheSameEntryCompareEqual) {
   FIHost::Model& model = Load(R"(<Model name="R">
-    <Node name="A"><Node name="B"><Link name="A" target="A"/></Node></Node>
+    <Node name="A"><Node name="B"><Node name="C"/><Link name="A" target="A"/></Node></Node>
   </Model>)");
   FI::Entry* a = model.Find("A");
   CursorPtr overRoot = MemberCursor(model.Root(), 2);
   CursorPtr overA = MemberCursor(a, 2);
   CursorPtr overB = MemberCursor(model.Find("A.B"), 2);
+  ASSERT_TRUE(overB->Seek(0, 1));
   FI::EntryPtr viaLink;
   overB->GetCurrent(viaLink);
   ASSERT_EQ(viaLink.get(), a) << "the link entry is the node A itself";
   EXPECT_EQ(model.Find("A.B.A"), a);
   EXPECT_EQ(a->Compare(viaLink), 0);
 
-  // Both stand on A, but among different children: not one position.
+  // Both stand on A, among different children: one entry, so the revisit check stops a
+  // descent at the node met again.
+  EXPECT_EQ(overB->Compare(overRoot.get()), 0);
+  EXPECT_EQ(overRoot->Compare(overB.get()), 0);
+  // Other entries differ, in both directions alike.
+  ASSERT_TRUE(overB->Seek(0, 0));  // on C
   EXPECT_NE(overB->Compare(overRoot.get()), 0);
-  // Going down through the link again gives a cursor over A's children standing on B: the
-  // same position as the one already on the way down, which is what stops a cyclic descent.
-  CursorPtr again = MemberCursor(viaLink.get(), 2);
-  EXPECT_EQ(again->Compare(overA.get()), 0);
-  EXPECT_EQ(CurrentName(*again), "B");
+  EXPECT_EQ(overB->Compare(overRoot.get()), -overRoot->Compare(overB.get()));
+  EXPECT_NE(overB->Compare(overA.get()), 0);
+  // Past the end: the same position only among the same node's children.
+  CursorPtr endOfB = MemberCursor(model.Find("A.B"), 2);
+  ASSERT_FALSE(endOfB->Seek(0, 9));
+  ASSERT_FALSE(overB->Seek(0, 9));
+  EXPECT_EQ(overB->Compare(endOfB.get()), 0);
+  ASSERT_FALSE(overA->Seek(0, 9));
+  EXPECT_NE(overA->Compare(endOfB.get()), 0);
+  EXPECT_EQ(overA->Compare(endOfB.get()), -endOfB->Compare(overA.get()));
 }
 
 TEST_F(CursorTest, KeyCursorGivesKeyEntriesInOrder) {

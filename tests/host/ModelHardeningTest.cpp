@@ -43,6 +43,63 @@ TEST_F(ModelHardeningTest, NestingAtAndPastTheLimit) {
   }
 }
 
+// Save writes every node one level below its parent, and keys, aliases and links one level
+// below their node: an insert that would take any of them past the reader's limit is refused,
+// so that every saved model loads again.
+TEST_F(ModelHardeningTest, InsertNestingAtAndPastTheLimitKeepsSavedModelsLoadable) {
+  constexpr int kMax = SAXContentHandlerImpl::kMaxDepth;
+  auto nodes = [](int levels) {
+    std::string xml;
+    for (int i = 0; i < levels; ++i) xml += "<Node name=\"f\">";
+    for (int i = 0; i < levels; ++i) xml += "</Node>";
+    return xml;
+  };
+  std::string deepest = "n";  // the deepest node of NestedModel(kMax - 1), at level kMax - 1
+  for (int i = 2; i < kMax - 1; ++i) deepest += ".n";
+  const std::string aboveDeepest = deepest.substr(0, deepest.size() - 2);
+  struct Case {
+    const char* label;
+    std::string parent;
+    std::string fragment;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a leaf at the last level", deepest, "<Node name=\"x\"/>", true},
+      {"a node with a child below it", deepest, nodes(2), false},
+      {"a node with a key", deepest, "<Node name=\"x\"><Key value=\"1\"/></Node>", false},
+      {"a node with an alias", deepest, "<Node name=\"x\"><Alias name=\"a\" path=\"n\"/></Node>",
+       false},
+      {"a node with a link", deepest, "<Node name=\"x\"><Link target=\"n\"/></Node>", false},
+      {"two levels one level higher", aboveDeepest, nodes(2), true},
+      {"a key one level higher", aboveDeepest, "<Node name=\"x\"><Key value=\"1\"/></Node>", true},
+      {"a subtree filling every level below the root", "", nodes(kMax - 1), true},
+      {"a subtree one level deeper", "", nodes(kMax), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string error;
+    std::unique_ptr<FIHost::Model> model = FIHost::LoadModel(NestedModel(kMax - 1), error);
+    ASSERT_NE(model, nullptr) << error;
+    FI::Entry* parent = model->Find(c.parent);
+    ASSERT_NE(parent, nullptr);
+    const std::string before = model->Save();
+    FI::Entry* added = model->Insert(parent, c.fragment, -1);
+    EXPECT_EQ(added != nullptr, c.accepted);
+    const std::string saved = model->Save();
+    if (c.accepted) {
+      EXPECT_EQ(model->LastError(), "");
+    } else {
+      EXPECT_EQ(model->LastError(),
+                "the saved model would nest elements deeper than " + std::to_string(kMax) +
+                    " levels");
+      EXPECT_TRUE(saved == before) << "a refused insert changes nothing";
+    }
+    std::unique_ptr<FIHost::Model> reloaded = FIHost::LoadModel(saved, error);
+    ASSERT_NE(reloaded, nullptr) << error;
+    EXPECT_TRUE(reloaded->Save() == saved);
+  }
+}
+
 TEST_F(ModelHardeningTest, EntityExpansionIsRefused) {
   std::string laughs = "<!DOCTYPE Model [<!ENTITY l0 \"lol\">";
   for (int i = 1; i < 10; ++i) {

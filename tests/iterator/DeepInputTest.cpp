@@ -73,12 +73,14 @@ TEST_F(DeepInputTest, HundredThousandStepPath) {
   EXPECT_EQ(failing->Depth(), 0);
   EXPECT_EQ(PathOf(*failing), "R");
 
-  // Without cycles the walk stops at the first repeat.
+  // Without cycles the walk stops at the first repeat: A reached again through its link.
   IteratorPtr strict = Fresh(false);
   EXPECT_FALSE(strict->MoveTo(path));
   EXPECT_EQ(strict->Depth(), 0);
-  EXPECT_TRUE(strict->MoveTo("A.A.A"));
+  EXPECT_FALSE(strict->MoveTo("A.A.A"));
+  EXPECT_TRUE(strict->MoveTo("A.A"));
   EXPECT_FALSE(strict->MoveTo("A"));
+  EXPECT_FALSE(strict->MoveTo("B"));
 
   // A long run of empty steps stays where it is.
   IteratorPtr empty = Fresh(false);
@@ -109,23 +111,19 @@ TEST_F(DeepInputTest, DeeplyNestedConditions) {
   EXPECT_EQ(PathOf(*deeper), "R");
 }
 
-// Nodes named N nested 100,000 levels deep below the root. Documents nest at most 10,000
-// levels, so the chain is loaded in parts, each inserted below the deepest node so far.
-TEST_F(DeepInputTest, HundredThousandLevelModel) {
+// A descent 100,000 levels deep. A model document nests at most 10,000 levels, and so does the
+// host's model, so the levels are links: each of the root's children N links to the one before
+// it, and the iterator starts on the last one.
+TEST_F(DeepInputTest, HundredThousandLevelDescent) {
   constexpr int kDepth = 100000;
-  constexpr int kPart = 5000;
-  auto nested = [](int levels) {
-    std::string xml;
-    for (int i = 0; i < levels; ++i) xml += "<Node name=\"N\">";
-    for (int i = 0; i < levels; ++i) xml += "</Node>";
-    return xml;
-  };
-  Load("<Model name=\"R\">" + nested(kPart) + "</Model>");
-  for (int done = kPart; done < kDepth; done += kPart) {
-    FI::Entry* deepest = Host().Find(Repeated("N", ".N", done - 1));
-    ASSERT_NE(deepest, nullptr);
-    ASSERT_NE(Host().Insert(deepest, nested(kPart), -1), nullptr);
+  Load("<Model name=\"R\"><Node name=\"N\"/></Model>");
+  for (int i = 0; i < kDepth; ++i) {
+    const std::string fragment =
+        "<Node name=\"N\"><Link target=\"N#" + std::to_string(i) + "\"/></Node>";
+    ASSERT_NE(Host().Insert(Host().Root(), fragment, -1), nullptr) << i;
   }
+  FI::Entry* last = Host().Find("N#" + std::to_string(kDepth));
+  ASSERT_NE(last, nullptr);
 
   std::string expected = std::string(43, ' ') + "\n <Node>\n";
   expected.reserve(static_cast<std::size_t>(kDepth) * 56);
@@ -140,13 +138,20 @@ TEST_F(DeepInputTest, HundredThousandLevelModel) {
   expected += " </Node>\n";
 
   // The revisit check compares each level with all levels above it; with cycles allowed the
-  // dump of so deep a model stays linear.
-  IteratorPtr it = Fresh(true);
+  // dump of so deep a descent stays linear.
+  IteratorPtr it(CreateBaseFIIterator(last, true));
   FIAttribute out;
   it->DumpTree(out);
   EXPECT_EQ(out.stvallen(), static_cast<int>(expected.size()));
   EXPECT_TRUE(std::string(out.c_str()) == expected);
   EXPECT_EQ(it->Depth(), 0);
+
+  // No node repeats on the way down: the revisit check lets the whole descent through, and
+  // stays O(1) per level.
+  IteratorPtr strict(CreateBaseFIIterator(last, false));
+  FIAttribute strictOut;
+  strict->DumpTree(strictOut);
+  EXPECT_TRUE(std::string(strictOut.c_str()) == expected);
 
   ASSERT_TRUE(it->MoveTo(Repeated("N", ".N", kDepth - 1)));
   EXPECT_EQ(it->Depth(), kDepth);

@@ -122,21 +122,39 @@ TEST_F(DumpTest, TreeDump) {
                                           " </Node>\n");
 }
 
-TEST_F(DumpTest, RepeatedEntryIsWrittenWithoutChildren) {
-  Load(R"(<Model name="R"><Node name="A" id="a"><Node name="B"/><Link target="A"/></Node></Model>)");
-  IteratorPtr it = Fresh();
+TEST_F(DumpTest, RepeatedNodeIsWrittenAsAnEmptyElement) {
+  // B links back to itself, to its parent A and to the top node R: each link is written once,
+  // as an empty element, where the descent meets the node again.
+  Load(R"(<Model name="R" id="r"><Node name="A" id="a"><Node name="B" id="b"><Node name="C" id="c"/>)"
+       R"(<Link target="A.B"/><Link target="A"/><Link target=""/></Node></Node></Model>)");
   FIAttribute out;
-  it->DumpTree(out);
+  Fresh()->DumpTree(out);
   EXPECT_EQ(std::string(out.c_str()), kPreamble +
-                                          " <Node>\n"
+                                          " <Node id=\"r\">\n"
                                           "  <Node id=\"a\">\n"
-                                          "   <Node/>\n"
-                                          "   <Node id=\"a\">\n"  // A again, through the link
-                                          "    <Node/>\n"
-                                          "    <Node id=\"a\"/>\n"  // and again: a repeat
+                                          "   <Node id=\"b\">\n"
+                                          "    <Node id=\"c\"/>\n"
+                                          "    <Node id=\"b\"/>\n"
+                                          "    <Node id=\"a\"/>\n"
+                                          "    <Node id=\"r\"/>\n"
                                           "   </Node>\n"
                                           "  </Node>\n"
                                           " </Node>\n");
+  // From a node below the root the top node is the one the iterator was made on.
+  out.Clear();
+  IteratorPtr fromA(CreateBaseFIIterator(Host().Find("A"), false));
+  fromA->DumpNode(out, 0);
+  EXPECT_EQ(std::string(out.c_str()),
+            "<Node id=\"a\">\n"
+            " <Node id=\"b\">\n"
+            "  <Node id=\"c\"/>\n"
+            "  <Node id=\"b\"/>\n"
+            "  <Node id=\"a\"/>\n"
+            "  <Node id=\"r\">\n"
+            "   <Node id=\"a\"/>\n"
+            "  </Node>\n"
+            " </Node>\n"
+            "</Node>\n");
 }
 
 TEST_F(DumpTest, ValuesAreEscapedSoTheMarkupStaysWellFormed) {

@@ -121,12 +121,18 @@ TEST_F(MovesTest, HasChildren) {
   EXPECT_FALSE(At("C")->HasChildren());
 }
 
-// A node with a link back to itself: A's children are B and a link to A.
-constexpr const char* kCycleModel = R"(<Model name="R">
-  <Node name="A">
-    <Node name="B"/>
-    <Link target="A"/>
+// B's children: a leaf, then links back to B itself (its parent's view: the entry's parent), to
+// its parent A (the entry's grandparent) and to the top node R; R also links to itself.
+constexpr const char* kCycleModel = R"(<Model name="R" id="r">
+  <Node name="A" id="a">
+    <Node name="B" id="b">
+      <Node name="C" id="c"/>
+      <Link target="A.B"/>
+      <Link target="A"/>
+      <Link target=""/>
+    </Node>
   </Node>
+  <Link target=""/>
 </Model>)";
 
 class RevisitTest : public ModelTest {
@@ -137,25 +143,57 @@ class RevisitTest : public ModelTest {
   }
 };
 
-TEST_F(RevisitTest, DescentBelowARepeatedEntryFails) {
-  IteratorPtr it = At("A");
-  // The link is reached once from A and once more from A through the link: that second entry
-  // repeats a position already on the way down, so nothing below it is entered.
-  EXPECT_EQ(Moves(*it, "ll"), "TT");
-  EXPECT_EQ(it->Depth(), 3);
-  EXPECT_FALSE(it->HasChildren());
-  EXPECT_EQ(Moves(*it, "lc"), "FF");
-  EXPECT_EQ(it->Depth(), 3);
-  // Moving across to B changes the top cursor: B is no repeat (it has no children either).
-  EXPECT_EQ(Moves(*it, "f"), "T");
-  EXPECT_EQ(NameOf(*it), "B");
-  EXPECT_EQ(Moves(*it, "nl"), "TF");
+TEST_F(RevisitTest, DescentStopsAtTheRepeatedNode) {
+  struct Case {
+    const char* label;
+    const char* start;  // the node the iterator is made on
+    const char* path;   // from there to the node holding the link
+    int link;           // the link's index among that node's children
+    const char* repeated;
+  };
+  const Case cases[] = {
+      {"link to the parent", "", "A.B", 1, "B"},
+      {"link to the grandparent", "", "A.B", 2, "A"},
+      {"link to the top node", "", "A.B", 3, "R"},
+      {"link to the top node, one level down", "", "", 1, "R"},
+      {"link to the top node of an iterator made below the root", "A", "B", 2, "A"},
+  };
+  for (const Case& c : cases) {
+    for (bool allowCycles : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (allowCycles ? ", cycles allowed" : ""));
+      IteratorPtr it(CreateBaseFIIterator(Host().Find(c.start), allowCycles));
+      ASSERT_TRUE(it->MoveTo(c.path));
+      ASSERT_TRUE(it->MoveToChild(c.link));
+      ASSERT_EQ(NameOf(*it), c.repeated);
+      const int depth = it->Depth();
+      if (!allowCycles) {
+        // Nothing below the repeated node is entered, by any descent.
+        EXPECT_FALSE(it->HasChildren());
+        EXPECT_EQ(Moves(*it, "cl0"), "FFF");
+        EXPECT_FALSE(it->MoveTo("A"));
+        EXPECT_FALSE(it->MoveTo("B"));
+        EXPECT_EQ(it->Depth(), depth);
+        // A sibling before it is no repeat: A, beside R's link to itself, is entered.
+        ASSERT_TRUE(it->MoveToFirst());
+        if (NameOf(*it) == "A") {
+          EXPECT_EQ(Moves(*it, "cu"), "TT");
+        }
+      } else {
+        EXPECT_TRUE(it->HasChildren());
+        EXPECT_EQ(Moves(*it, "c"), "T");
+        EXPECT_EQ(it->Depth(), depth + 1);
+      }
+    }
+  }
 }
 
 TEST_F(RevisitTest, AllowCyclesDescendsWithoutLimit) {
-  IteratorPtr it = At("A", true);
-  EXPECT_EQ(Moves(*it, "llllllllll"), "TTTTTTTTTT");
-  EXPECT_EQ(it->Depth(), 11);
+  IteratorPtr it = At("A.B", true);
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_TRUE(it->MoveToChild(2)) << round;  // back to A
+    ASSERT_TRUE(it->MoveToFirstChild()) << round;  // and down to B again
+  }
+  EXPECT_EQ(it->Depth(), 22);
   EXPECT_TRUE(it->HasChildren());
 }
 

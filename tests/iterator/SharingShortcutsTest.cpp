@@ -86,13 +86,13 @@ TEST_F(SharingTest, ACursorMovedAloneIsCopiedOnceACloneSharesIt) {
 }
 
 // A chain deeper than the revisit check compares directly, whose last node links back to the
-// second one: N1..N9, where N9 holds a link to N2, and N2 holds N3 and Y (with a child Z).
+// second one: N1..N9, where N9 holds a link to N2 and W (with a child V), and N2 holds N3.
 constexpr const char* kDeepCycleModel = R"(<Model name="R">
   <Node name="N1"><Node name="N2">
     <Node name="N3"><Node name="N4"><Node name="N5"><Node name="N6"><Node name="N7">
-      <Node name="N8"><Node name="N9"><Link target="N1.N2"/></Node></Node>
+      <Node name="N8"><Node name="N9"><Link target="N1.N2"/><Node name="W"><Node name="V"/></Node>
+      </Node></Node>
     </Node></Node></Node></Node></Node>
-    <Node name="Y"><Node name="Z"/></Node>
   </Node></Node>
 </Model>)";
 
@@ -108,33 +108,31 @@ class DeepRevisitTest : public ModelTest {
 TEST_F(DeepRevisitTest, RepeatedEntryIsFoundDeepDownAfterSiblingMoves) {
   IteratorPtr it = At(kToN9);
   ASSERT_EQ(it->Depth(), 9);
-  ASSERT_TRUE(it->MoveToFirstChild());  // through the link: N2 again
-  ASSERT_TRUE(it->MoveToFirstChild());  // N3, a position already on the way down
-  EXPECT_EQ(NameOf(*it), "N3");
-  EXPECT_EQ(it->Depth(), 11);
+  ASSERT_TRUE(it->MoveToFirstChild());  // through the link: N2, already on the way down
+  EXPECT_EQ(NameOf(*it), "N2");
+  EXPECT_EQ(it->Depth(), 10);
   EXPECT_FALSE(it->HasChildren());
   EXPECT_FALSE(it->MoveToFirstChild());
-  // Across to Y: a position not yet visited among N2's children, so its child can be entered.
+  // Across to W: no node on the way down, so its child can be entered.
   ASSERT_TRUE(it->MoveToNext());
   EXPECT_TRUE(it->HasChildren());
   ASSERT_TRUE(it->MoveToFirstChild());
-  EXPECT_EQ(NameOf(*it), "Z");
+  EXPECT_EQ(NameOf(*it), "V");
   ASSERT_TRUE(it->MoveToParent());
-  // Back to N3: the repeat is seen again, in the iterator and in a clone made there.
+  // Back to N2: the repeat is seen again, in the iterator and in a clone made there.
   ASSERT_TRUE(it->MoveToPrevious());
   EXPECT_FALSE(it->MoveToFirstChild());
   IteratorPtr copy(it->Clone());
   EXPECT_FALSE(copy->HasChildren());
   EXPECT_FALSE(copy->MoveToLastChild());
   // Up to N9 and down again by paths: the walk through the repeat fails and leaves the clone
-  // where it was; the one through Y succeeds.
+  // where it was; the one through W succeeds.
   ASSERT_TRUE(copy->MoveToParent());
-  ASSERT_TRUE(copy->MoveToParent());
-  EXPECT_FALSE(copy->MoveTo("N2.N3.N4"));
+  EXPECT_FALSE(copy->MoveTo("N2.N3"));
   EXPECT_EQ(copy->Depth(), 9);
   EXPECT_EQ(NameOf(*copy), "N9");
-  EXPECT_TRUE(copy->MoveTo("N2.Y.Z"));
-  EXPECT_EQ(copy->Depth(), 12);
+  EXPECT_TRUE(copy->MoveTo("W.V"));
+  EXPECT_EQ(copy->Depth(), 11);
 }
 
 TEST_F(DeepRevisitTest, AllowCyclesGoesRoundTheLink) {

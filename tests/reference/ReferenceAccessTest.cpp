@@ -147,7 +147,7 @@ TEST_F(ReferenceAccess, EveryGuardedFamilyOnReachableDeletedAndInvalidNodes) {
     Untrack("Plant.Unit#1.T");
     ReferencePtr lost = Ref("Plant.Unit#1.T");
     ASSERT_TRUE(lost->AttachNotify(&del, FINotifyDeleted, Listen));
-    ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
+    ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1")));
     EXPECT_EQ(op.run(*lost), Expected(op, "Node invalid"));
     EXPECT_EQ(Join(log), "del:1");
     EXPECT_EQ(op.run(*lost), Expected(op, "Node deleted"));

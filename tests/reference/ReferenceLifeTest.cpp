@@ -168,11 +168,12 @@ TEST_F(ReferenceLife, UntrackedReferenceLooksItsPathUpEveryTime) {
       {"none", "2", "2"},
       {"value of T set", "changed", "changed"},
       {"T removed", "Node invalid", "Node deleted"},
-      {"unit renamed", "Node invalid", "Node deleted"},
+      {"unit renamed", "2", "2"},  // the node it holds is still there
       {"unit removed", "Node invalid", "Node deleted"},
       {"other name inserted before the unit", "2", "2"},
-      // Same-named siblings are told apart by position only: the second unit is now u0.
-      {"unit inserted before the units", "1", "1"},
+      // By names and position the unit would now be the first one; the node it holds is still
+      // there, and that is where it stays.
+      {"unit inserted before the units", "2", "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
@@ -263,6 +264,64 @@ TEST_F(ReferenceLife, KeyedNodeIsNotTakenForASiblingWithFewerKeys) {
   EXPECT_EQ(ValueOf(*ref), "s78");
   ASSERT_TRUE(Host().Remove(Node("Plant.Stream#2")));
   EXPECT_EQ(ValueOf(*ref), "Node invalid");
+}
+
+// A same-named sibling with the same key values goes in front of the reference's node: the
+// reference stays on its own node, with its reads, writes and notices, however it is tracked. It
+// looks its node up by names and keys only once the node is gone, and may then find the twin.
+TEST_F(ReferenceLife, ReferenceStaysOnItsNodeWhenATwinGoesInFront) {
+  struct Case {
+    const char* tracking;
+    const char* afterRemoval;  // once its own node is removed
+  };
+  const Case cases[] = {
+      {"node and parent", "Node deleted"},  // told of the deletion
+      {"parent only", "twin"},
+      {"nothing", "twin"},
+  };
+  auto valueOf = [](FI::Entry* node) {
+    FIAttribute value;
+    return Text(node->GetAttribute(FIAttribute("value"), value));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tracking);
+    TearDown();
+    SetUp();
+    const std::string tracking = c.tracking;
+    if (tracking == "parent only") Host().SetAccepted(Node("Plant.Stream#0"), kNoDeletion);
+    if (tracking == "nothing") Untrack("Plant.Stream#0");
+    ReferencePtr ref = Ref("Plant.Stream#0");
+    ASSERT_EQ(ValueOf(*ref), "s5");
+    Log log;
+    Client chg{"chg", &log};
+    ASSERT_TRUE(ref->AttachNotify(&chg, FINotifyChanged, Listen));
+    FI::Entry* own = Node("Plant.Stream#0");
+    FI::Entry* twin =
+        Host().Insert(Node("Plant"), R"(<Node name="Stream" value="twin"><Key value="5"/></Node>)", 0);
+    ASSERT_NE(twin, nullptr);
+
+    EXPECT_EQ(ValueOf(*ref), "s5");
+    EXPECT_EQ(PathOf(*ref), "R.Plant.Stream(5)");
+    FIAttribute answer;
+    ref->NodeRequestA(FIAttribute("value"), FIAttribute("written"), FIAttribute(), answer);
+    EXPECT_TRUE(answer.IsNull()) << answer.c_str();
+    EXPECT_EQ(valueOf(own), "written");
+    EXPECT_EQ(valueOf(twin), "twin");
+    log.clear();
+    ASSERT_TRUE(Host().SetAttribute(twin, "uom", FIAttribute("kg")));
+    EXPECT_EQ(ValueOf(*ref), "written");
+    EXPECT_EQ(Join(log), "") << "the twin's changes are not the reference's";
+    ASSERT_TRUE(Host().SetAttribute(own, "uom", FIAttribute("g")));
+    EXPECT_EQ(Join(log), "chg:2");
+    // A sibling move from the reference's place starts from its own node.
+    IteratorPtr it(ref->CreateIterator());
+    ASSERT_TRUE(it->MoveToNext());
+    FIAttribute next;
+    EXPECT_EQ(Text(it->GetAttribute(FIAttribute("value"), next)), "s7");
+
+    ASSERT_TRUE(Host().Remove(own));
+    EXPECT_EQ(ValueOf(*ref), c.afterRemoval);
+  }
 }
 
 TEST_F(ReferenceLife, ListenersAreCalledInClientAddressOrder) {
@@ -515,13 +574,16 @@ TEST_F(ReferenceLife, CloneOfAStaleReferenceLooksThePathUpItself) {
 // A deleted reference's clone is deleted and registers nothing: once it is gone, the host must
 // not call it when the node it stood on changes or goes.
 TEST_F(ReferenceLife, CloneOfADeletedReferenceRegistersNothing) {
-  Untrack("Plant.Unit#1.T");
-  ReferencePtr ref = Ref("Plant.Unit#1.T");
-  ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
+  // The reference reaches T through a link; the link goes with the node holding it, T stays.
+  ASSERT_NE(Host().Insert(Node("Plant"), R"(<Node name="X"><Link target="Plant.Unit#1"/></Node>)", -1),
+            nullptr);
+  Untrack("Plant.X.Unit.T");
+  ReferencePtr ref = Ref("Plant.X.Unit.T");
+  ASSERT_TRUE(Host().Remove(Node("Plant.X")));
   ASSERT_EQ(ValueOf(*ref), "Node invalid");
   // The node is still in the model, and now accepts every registration.
-  Host().SetAccepted(Node("Plant.Cell.T"), kAll);
-  Host().SetAccepted(Node("Plant.Cell"), kAll);
+  Host().SetAccepted(Node("Plant.Unit#1.T"), kAll);
+  Host().SetAccepted(Node("Plant.Unit#1"), kAll);
   ReferencePtr clone(ref->Clone());
   ASSERT_TRUE(clone);
   EXPECT_EQ(StateOf(clone.get()), FIReferenceBase::kDeleted);
@@ -530,8 +592,8 @@ TEST_F(ReferenceLife, CloneOfADeletedReferenceRegistersNothing) {
   Client a{"a", &log};
   EXPECT_FALSE(clone->AttachNotify(&a, FINotifyDeleted, Listen));
   clone.reset();
-  ASSERT_TRUE(Host().Rename(Node("Plant.Cell"), "Unit"));
-  ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1.T")));
+  ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
+  ASSERT_TRUE(Host().Remove(Node("Plant.Cell.T")));
 }
 
 // A reference may outlive its model: it keeps the nodes it stands on, answers from them as they

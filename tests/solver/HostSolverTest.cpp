@@ -15,10 +15,16 @@
 #include <vector>
 
 #include "FIHost.h"
+#include "FIIterator.h"
+#include "FIReference.h"
+#include "support/Holders.h"
 #include "SolverTestSupport.h"
 
 namespace solver_test {
 namespace {
+
+using testsupport::IteratorPtr;
+using testsupport::ReferencePtr;
 
 constexpr auto kBoth = static_cast<FIFilterDestination>(3);
 constexpr std::chrono::seconds kPatience(20);  // generous: sanitizer builds are slow
@@ -775,29 +781,77 @@ TEST_F(HostSolverTest, DroppingTheLastCallbackDuringARunEndsItsCalls) {
   }
 }
 
-// A client that is done with a control when its run ends detaches and deletes it from its
-// success callback; the control's other clients are then not told, and nothing touches the
-// deleted control.
+// A client that is done with a control when its run ends deletes it from its success callback,
+// with or without detaching first; the control's other clients are then not told, and nothing
+// touches the deleted control.
 TEST_F(HostSolverTest, ControlMayBeDeletedFromItsOwnCallback) {
   Load("<Solver stepDelayMs=\"1\">" + Steps(3) + "</Solver>");
-  Recorder pair[2];
-  Recorder& first = &pair[0] < &pair[1] ? pair[0] : pair[1];  // called first: the lower address
-  Recorder& second = &first == &pair[0] ? pair[1] : pair[0];
-  auto own = std::make_unique<FISolverBase>();
-  own->SetSolver(host);
-  ASSERT_TRUE(own->AttachNotify(&first, FISolveSuccess, &Recorder::Callback));
-  ASSERT_TRUE(own->AttachNotify(&second, FISolveSuccess, &Recorder::Callback));
-  first.OnNotice([&own, &first, &second](int) {
-    own->DettachNotify(&first, FISolveSuccess);
-    own->DettachNotify(&second, FISolveSuccess);
-    own.reset();
-  });
-  own->AsynchronousSolve();
-  ASSERT_TRUE(first.WaitForEnd());
-  host->Stop();  // joins the worker: the delivery has ended
-  EXPECT_EQ(own, nullptr);
-  EXPECT_EQ(second.Count(FISolveSuccess), 0);
-  first.OnNotice(nullptr);
+  AttachAll(events);  // tells when a run has ended
+  for (bool detachFirst : {true, false}) {
+    SCOPED_TRACE(detachFirst ? "detached first" : "deleted while registered");
+    Recorder pair[2];
+    Recorder& first = &pair[0] < &pair[1] ? pair[0] : pair[1];  // called first: the lower address
+    Recorder& second = &first == &pair[0] ? pair[1] : pair[0];
+    auto own = std::make_unique<FISolverBase>();
+    own->SetSolver(host);
+    ASSERT_TRUE(own->AttachNotify(&first, FISolveSuccess, &Recorder::Callback));
+    ASSERT_TRUE(own->AttachNotify(&second, FISolveSuccess, &Recorder::Callback));
+    ASSERT_TRUE(own->AttachNotify(&first, FISolveMessage, &Recorder::Callback));
+    first.OnNotice([&own, &first, &second, detachFirst](int kind) {
+      if (kind != FISolveSuccess) return;
+      if (detachFirst) {
+        own->DettachNotify(&first, FISolveSuccess);
+        own->DettachNotify(&second, FISolveSuccess);
+        own->DettachNotify(&first, FISolveMessage);
+      }
+      own.reset();
+    });
+    own->AsynchronousSolve();
+    ASSERT_TRUE(first.WaitForEnd());
+    host->Stop();  // joins the worker: the delivery has ended
+    EXPECT_EQ(own, nullptr);
+    EXPECT_EQ(second.Count(FISolveSuccess), 0);
+    first.OnNotice(nullptr);
+    // A later run reaches nobody through it: the deleted control left the host.
+    const int seen = first.Count(FISolveMessage);
+    const int runs = static_cast<int>(events.EndKinds().size());
+    host->AsynchronousSolve();
+    ASSERT_TRUE(events.WaitForEnd(runs + 1));
+    host->Stop();
+    EXPECT_EQ(first.Count(FISolveMessage), seen);
+  }
+}
+
+// A client deletes the control that CreateSolver made, with its callbacks still registered, while
+// a run delivers to it from the solver's thread: the deletion waits for a delivery in progress,
+// and no callback runs once DeleteFISolver has returned (the sanitizers watch the freed control).
+TEST_F(HostSolverTest, ControlDeletedWhileARunDeliversToIt) {
+  Load("<Solver stepDelayMs=\"1\">" + Steps(60) + "</Solver>");
+  AttachAll(others);  // watches the run go on
+  IteratorPtr top(CreateBaseFIIterator(model->Root(), false));
+  ReferencePtr ref(top->CreateReference());
+  ASSERT_NE(ref, nullptr);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    FISolver* made = nullptr;
+    ASSERT_TRUE(ref->CreateSolver(1, &made));
+    ASSERT_NE(made, nullptr);
+    Recorder recorder;
+    for (FISolverNotify kind : {FISolveSuccess, FISolveFailed, FISolveMessage}) {
+      ASSERT_TRUE(made->AttachNotify(&recorder, kind, &Recorder::Callback));
+    }
+    const int before = others.Count(FISolveMessage);
+    made->AsynchronousSolve();
+    ASSERT_TRUE(recorder.WaitForCount(FISolveMessage, 1 + round % 3));
+    DeleteFISolver(made);
+    const int atDelete = recorder.Count(FISolveMessage);
+    ASSERT_TRUE(others.WaitUntil([&](const std::vector<Notice>& all) {
+      return Recorder::CountOf(all, FISolveMessage) >= before + atDelete + 5;
+    }));
+    control.Stop();
+    EXPECT_EQ(recorder.Count(FISolveMessage), atDelete);
+    EXPECT_EQ(recorder.Count(FISolveSuccess) + recorder.Count(FISolveFailed), 0);
+  }
 }
 
 TEST_F(HostSolverTest, DestroyingTheModelStopsAndJoinsARun) {

@@ -253,6 +253,36 @@ TEST(SolverControlSetupTest, SetSolverQueriesTheTokenOnceAndMovesRegistrations) 
   EXPECT_TRUE(second.handlers.empty());
 }
 
+// A control deleted while callbacks are still registered withdraws its registrations, so the
+// host never calls it again; DeleteFISolver disposes of a control given as an FISolver.
+TEST_F(SolverControlTest, DeletingARegisteredControlWithdrawsItsRegistrations) {
+  for (bool throughTheInterface : {false, true}) {
+    SCOPED_TRACE(throughTheInterface ? "DeleteFISolver" : "delete");
+    gSeen.clear();
+    auto* own = new FISolverBase();
+    own->SetSolver(&host);
+    ASSERT_TRUE(own->AttachNotify(Client(0), FISolveSuccess, Record));
+    ASSERT_TRUE(own->AttachNotify(Client(0), FISolveMessage, Record));
+    ASSERT_TRUE(own->AttachNotify(Client(1), FISolveMessage, Record));
+    ASSERT_EQ(host.handlers.size(), 2u);
+    host.calls.clear();
+    void* const owner = own;
+    if (throughTheInterface) {
+      FISolver* asInterface = own;
+      DeleteFISolver(asInterface);
+    } else {
+      std::unique_ptr<FISolverBase>{own}.reset();
+    }
+    EXPECT_EQ(host.calls, (std::vector<HostCall>{{"Detach", owner, FISolveSuccess},
+                                                 {"Detach", owner, FISolveMessage}}));
+    EXPECT_TRUE(host.handlers.empty());
+    host.Fire(FISolveSuccess, {});
+    host.Fire(FISolveMessage, {{FI::FIMessageWarning, 1, 1, "w"}});
+    EXPECT_TRUE(gSeen.empty());
+  }
+  DeleteFISolver(nullptr);  // nothing to dispose of
+}
+
 TEST(SolverControlCopyTest, CopiesCarryTablesAndFilterButRegisterNothing) {
   gSeen.clear();
   CountingSolver host;
@@ -265,9 +295,13 @@ TEST(SolverControlCopyTest, CopiesCarryTablesAndFilterButRegisterNothing) {
 
   TestControl copy(*source);
   TestControl assigned;
+  assigned.SetSolver(&host);
   ASSERT_TRUE(assigned.AttachNotify(&b, FISolveSuccess, Record));  // cleared by the assignment
   assigned = *source;
-  EXPECT_EQ(host.Count("Attach"), 1);  // only the source's own registration
+  EXPECT_EQ(host.Count("Attach"), 2);  // the source's own registration and assigned's first
+  // Clearing its tables withdrew assigned's registration: the host holds only the source.
+  EXPECT_EQ(host.handlers.count({&assigned, FISolveSuccess}), 0u);
+  EXPECT_EQ(host.handlers.size(), 1u);
   EXPECT_EQ(copy.GetReference(), nullptr);
 
   ASSERT_TRUE(source->DettachNotify(&a, FISolveMessage));
