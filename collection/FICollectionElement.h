@@ -6,7 +6,6 @@
 #include <set>
 #include <vector>
 
-#include "fi_export.h"
 #include "xel/FIAttribute.h"
 #include "xel/FIModel.h"
 
@@ -35,7 +34,7 @@ class FICollectionBase;
 /// A node that gives no member table is treated as a node without key entries and without
 /// children. Walks over the tree (destruction, recursive Relocate, the ancestor chain of GetNode)
 /// use explicit stacks, so arbitrarily deep trees do not deepen the call stack.
-class FI_EXPORT FICollectionElement {
+class FICollectionElement {
  public:
   /// Orders children: resolved elements by node (host Compare < 0), then unresolved ones by the
   /// order in which they were put into the set. Elements holding the same node are equal.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "FIPath.h"
-#include "fi_export.h"
 #include "xel/FIAttribute.h"
 
 class FIPathNode;
@@ -22,7 +21,7 @@ constexpr int FIConditionAnd = 2;
 constexpr int FIConditionNot = 4;
 
 /// The bracketed part of a condition: the sub-path, and the comparison value written after '='.
-class FI_EXPORT FIPathCondition {
+class FIPathCondition {
  public:
   /// A condition with a new empty sub-path and no value.
   FIPathCondition();
@@ -53,7 +52,7 @@ struct FIPathConditionEntry {
 ///
 /// A node owns the rest of its chain and its conditions; destroying the first node destroys the
 /// whole tree without recursion, however long the chain or deep the nesting.
-class FI_EXPORT FIPathNode : public FIPath {
+class FIPathNode : public FIPath {
  public:
   /// An empty step: no name, no count, no conditions, no argument, no next step.
   FIPathNode() noexcept;
@@ -115,9 +114,9 @@ constexpr int kMaxConditionDepth = 1000;
 /// which may live on the caller's stack). error must be null on entry; on failure it receives
 /// the "Parse error, " message followed by the expression, and the nodes made so far stay in
 /// the tree. Never recurses, whatever the input. Returns true when error is still null.
-FI_EXPORT bool ParseStep(FIParser& parser, FIPathNode& root, FIAttribute& error);
+bool ParseStep(FIParser& parser, FIPathNode& root, FIAttribute& error);
 
 /// Makes a new root and parses into it as ParseStep does. Always returns the tree, even on error.
-FI_EXPORT std::unique_ptr<FIPathNode> ParsePath(FIParser& parser, FIAttribute& error);
+std::unique_ptr<FIPathNode> ParsePath(FIParser& parser, FIAttribute& error);
 
 }  // namespace fi::detail

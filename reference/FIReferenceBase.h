@@ -10,8 +10,7 @@
 #include "FISolver.h"
 #include "iterator/FIIteratorBase.h"
 
-/// The implementation of FIReference (see there for the client's view). Exported so that tests
-/// can read its state.
+/// The implementation of FIReference (see there for the client's view).
 ///
 /// Lifetime: every entry point that can reach the host or a listener holds the reference "in
 /// use" (a depth count). Delete while in use, from a listener or from a host notification
@@ -24,7 +23,7 @@
 /// through its counted iterator, answers from them as they were when the model went away, and
 /// withdraws its registrations from them when destroyed; the host reports nothing on teardown,
 /// so it is not marked deleted.
-class FI_EXPORT FIReferenceBase final : public FIReference {
+class FIReferenceBase final : public FIReference {
  public:
   enum State { kValid = 0, kStale = 1, kDeleted = 2 };
 
