@@ -52,8 +52,9 @@ class FI_EXPORT FICollection {
   /// null when none did. Returns result.
   virtual FIAttribute& SetValues(const FIAttribute& name, const FIAttribute* values,
                                  const FIAttribute& options, FIAttribute& result) = 0;
-  /// Replaces out with the backup text (a CollectionBackup document) and returns it. Never fails;
-  /// a collection without elements gives the header and the end tag only.
+  /// Replaces out with the backup text (a CollectionBackup document, read back by Restore) and
+  /// returns it. Never fails; a collection without elements gives the header and the end tag
+  /// only. Elements whose nodes have unique names and no key entries are written by name alone.
   virtual FIAttribute& Backup(FIAttribute& out) = 0;
   /// Replaces the collection's content with the one read from backup text, anchored at the
   /// anchor iterator's top node, and looks every node up again. Returns 0 on success (also for
