@@ -19,16 +19,17 @@ SiblingIdentities::SiblingIdentities(const FICollectionElement& parent) {
     child->node->GetName(name);
     if (!name.IsNull()) ++keylessByName[name.c_str()];
   }
-  for (const auto& [name, count] : keylessByName) CountOrdinals(parent, name, count);
-}
-
-void SiblingIdentities::CountOrdinals(const FICollectionElement& parent, const std::string& name,
-                                      std::size_t remaining) {
-  if (!parent.node) return;
+  if (keylessByName.empty() || !parent.node) return;
+  // One cursor over the parent's children serves every name.
   FI::ObjectPtr<FI::EntryTable> table;
   if (!parent.node->GetTable(table.Receive()) || !table) return;
   CursorPtr cursor;
   if (!table->CreateCursor(cursor.Receive(), 2) || !cursor) return;
+  for (const auto& [name, count] : keylessByName) CountOrdinals(parent, cursor, name, count);
+}
+
+void SiblingIdentities::CountOrdinals(const FICollectionElement& parent, CursorPtr& cursor,
+                                      const std::string& name, std::size_t remaining) {
   if (!SeekNamePrivate(cursor, 0, name)) return;
   for (int before = 0;; ++before) {
     FI::EntryPtr entry;

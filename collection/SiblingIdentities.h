@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "xel/FIAttribute.h"
+#include "xel/FIModel.h"
 
 class FICollectionElement;
 
@@ -34,9 +35,10 @@ class SiblingIdentities {
     int ordinal = 0;
     bool counted = false;
   };
-  // Counts the ordinals of `remaining` keyless children named name in one walk.
-  void CountOrdinals(const FICollectionElement& parent, const std::string& name,
-                     std::size_t remaining);
+  // Counts the ordinals of `remaining` keyless children named name in one walk of cursor, a
+  // cursor over parent's children.
+  void CountOrdinals(const FICollectionElement& parent, FI::ObjectPtr<FI::EntryCursor>& cursor,
+                     const std::string& name, std::size_t remaining);
 
   std::unordered_map<const FICollectionElement*, Identity> identities_;
 };
