@@ -140,8 +140,8 @@ std::string WhyNotRead(const std::string& file, const std::string& text, int sta
            element + ">";
   }
   if (!reader.ErrorMessage().empty()) {
-    return file + " is not a well-formed document: " + reader.ErrorMessage() + " (line " +
-           std::to_string(reader.ErrorLine()) + ")";
+    return file + (status == SAX_MALFORMED ? " is not well-formed XML: " : " cannot be read: ") +
+           reader.ErrorMessage() + " (line " + std::to_string(reader.ErrorLine()) + ")";
   }
   return file + " could not be read as " + kind + " (reader status " + std::to_string(status) +
          ")";
@@ -216,12 +216,15 @@ void AddCollectionCommands(Shell& shell) {
                     WithPart(book, Selection)});
   shell.AddCommand({"backup", "FILE", "save the selection as backup text in FILE", "",
                     WithPart(book, Backup)});
-  shell.AddCommand({"restore", "FILE", "replace the selection with FILE's backup", "",
+  shell.AddCommand({"restore", "FILE", "replace the selection with FILE's backup",
+                    "  Nodes are found again by name, same-named ones by key or by order. A\n"
+                    "  file that is no backup leaves the selection as it was.\n",
                     WithPart(book, Restore)});
   shell.AddCommand({"load-selection", "FILE",
                     "replace the selection with a selection document's",
                     "  The document's paths (<Selection><Items><Item><Path>) are evaluated\n"
-                    "  from the current node.\n",
+                    "  from the current node. A file that is no selection document leaves the\n"
+                    "  selection as it was.\n",
                     WithPart(book, LoadSelection)});
 }
 
