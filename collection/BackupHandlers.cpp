@@ -2,10 +2,13 @@
 // position.
 #include "collection/BackupHandlers.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "collection/FICollectionElement.h"
+#include "collection/KeyValuesText.h"
 
 namespace fi::detail {
 
@@ -26,6 +29,16 @@ std::unique_ptr<FICollectionElement> RestoreState::MakeElement(FICollectionEleme
   auto element = std::make_unique<FICollectionElement>(parent, &owner_, FI::EntryPtr());
   element->name = id.c_str();
   element->loc = loc.c_str()[0] != '\0' ? loc.ival() : -2;
+  // What tells the node apart from same-named siblings; without either the name alone is known.
+  const char* keys = attributes.Find("keys");
+  const char* ordinal = attributes.Find("ordinal");
+  if (keys != nullptr) element->values = ReadKeyValues(keys);
+  if (ordinal != nullptr) {
+    // A negative ordinal matches no node; the greatest one leaves room to count one more.
+    const int read = FIAttribute(ordinal).ival();
+    element->ordinal = read < 0 ? -1 : std::min(read, std::numeric_limits<int>::max() - 1);
+  }
+  element->nameOnly = keys == nullptr && ordinal == nullptr;
   return element;
 }
 
@@ -74,6 +87,7 @@ FICollectionElement* RestoreState::TakeRoot(SelectionList& list) {
 bool BackupRootHandler::HandleElement(const char* name, const SAXAttributes&,
                                       const SAXLocator&) {
   if (std::strcmp(name, "CollectionBackup") != 0) return false;
+  state_.MarkBackupDocument();
   AddHandler(new BackupTopNodeHandler(state_));
   return true;
 }

@@ -37,6 +37,11 @@ class RestoreState {
   /// Hands the tree (may be null) and its selection list over; the state is empty afterwards.
   FICollectionElement* TakeRoot(SelectionList& list);
 
+  /// Records that the document element was a CollectionBackup.
+  void MarkBackupDocument() { backupDocument_ = true; }
+  /// Whether the document element read was a CollectionBackup.
+  bool IsBackupDocument() const { return backupDocument_; }
+
  private:
   // A new element owned by the collection, named from `id`, with `loc` from `loc`.
   std::unique_ptr<FICollectionElement> MakeElement(FICollectionElement* parent,
@@ -45,6 +50,7 @@ class RestoreState {
   FICollectionBase& owner_;
   FICollectionElement* root_ = nullptr;
   LocSequence order_;
+  bool backupDocument_ = false;
 };
 
 /// Takes "CollectionBackup" and hands its nested elements to a BackupTopNodeHandler.

@@ -41,10 +41,22 @@ FICollection* CreateFICollection() {
 }
 
 FICollection* CreateFICollectionFromXelcf(FIIterator* base, const char* text) {
+  return CreateFICollectionFromXelcfWithStatus(base, text, nullptr);
+}
+
+FICollection* CreateFICollectionFromXelcfWithStatus(FIIterator* base, const char* text,
+                                                    int* status) {
+  int ignored = SAX_OK;
+  int& answer = status != nullptr ? *status : ignored;
+  answer = SAX_INVALID_ARGUMENT;
   if (text == nullptr) return nullptr;
   try {
     fi::detail::SelectionContext context(base);
-    if (ReadSelection(text, context) != SAX_OK) return nullptr;
+    answer = ReadSelection(text, context);
+    if (answer != SAX_OK) return nullptr;
+    answer = SAX_WRONG_DOCUMENT;
+    if (!context.selectionDocument) return nullptr;
+    answer = SAX_NO_MEMORY;
     CollectionHolder collection(CreateFICollection());
     if (!collection) return nullptr;
     CollectionIteratorHolder at(collection->CreateIterator());  // at the end: empty collection
@@ -54,8 +66,10 @@ FICollection* CreateFICollectionFromXelcf(FIIterator* base, const char* text) {
       if (position != nullptr && !at->Insert(position, 1)) return nullptr;
     }
     at.reset();
+    answer = SAX_OK;
     return collection.release();
   } catch (const std::bad_alloc&) {
+    answer = SAX_NO_MEMORY;
     return nullptr;
   }
 }

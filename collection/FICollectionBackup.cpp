@@ -1,9 +1,12 @@
 // FICollectionBase::Backup: the element tree as a CollectionBackup document.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "collection/FICollectionBase.h"
 #include "collection/FICollectionElement.h"
+#include "collection/KeyValuesText.h"
+#include "collection/SiblingIdentities.h"
 
 namespace {
 
@@ -78,11 +81,13 @@ class BackupWriter {
       int depth;
       std::size_t start;     // where the element's start tag begins in out_
       std::size_t children;  // where its children begin
+      std::unique_ptr<fi::detail::SiblingIdentities> identities;  // of its children
     };
     std::vector<Open> open;
     std::size_t start = out_.size();
-    if (StartTag(root, 0)) {
-      open.push_back(Open{&root, root.children.begin(), 0, start, out_.size()});
+    if (StartTag(root, 0, nullptr)) {
+      open.push_back(Open{&root, root.children.begin(), 0, start, out_.size(),
+                          std::make_unique<fi::detail::SiblingIdentities>(root)});
     }
     while (!open.empty()) {
       Open& top = open.back();
@@ -105,16 +110,21 @@ class BackupWriter {
       const FICollectionElement* child = *top.next++;
       const int depth = top.depth + 1;
       start = out_.size();
-      if (StartTag(*child, depth)) {
-        open.push_back(Open{child, child->children.begin(), depth, start, out_.size()});
+      if (StartTag(*child, depth, top.identities.get())) {
+        open.push_back(Open{child, child->children.begin(), depth, start, out_.size(),
+                            std::make_unique<fi::detail::SiblingIdentities>(*child)});
       }
     }
   }
 
  private:
   // Writes the element's start tag (self-closed without children). An element without node, or
-  // whose node gives no name, is left out with its subtree. True when children follow.
-  bool StartTag(const FICollectionElement& e, int depth) {
+  // whose node gives no name, is left out with its subtree. True when children follow. What
+  // tells the node apart from same-named siblings (siblings: those of e, null for the root) is
+  // written only when a name alone would find another node: the key values of a node with key
+  // entries, the ordinal of one without that has same-named siblings before it.
+  bool StartTag(const FICollectionElement& e, int depth,
+                const fi::detail::SiblingIdentities* siblings) {
     if (!e.node) return false;
     FIAttribute name;
     e.node->GetName(name);
@@ -131,6 +141,19 @@ class BackupWriter {
       out_ += " loc=\"";
       out_ += std::to_string(position);
       out_ += '"';
+    }
+    if (siblings != nullptr) {
+      const std::vector<FIAttribute>& keys = siblings->KeysOf(e);
+      const int ordinal = siblings->OrdinalOf(e);
+      if (!keys.empty()) {
+        out_ += " keys=\"";
+        fi::detail::AppendKeyValues(keys, out_);
+        out_ += '"';
+      } else if (ordinal > 0) {
+        out_ += " ordinal=\"";
+        out_ += std::to_string(ordinal);
+        out_ += '"';
+      }
     }
     if (e.children.empty()) {
       out_ += "/>\n";

@@ -133,12 +133,24 @@ FICollectionElement::~FICollectionElement() {
   node.reset();
 }
 
+std::vector<FIAttribute> FICollectionElement::KeyValuesOf(const FI::EntryPtr& entry) {
+  std::vector<FIAttribute> keyValues;
+  CursorPtr keys = MemberCursor(entry, 1);
+  if (!keys) return keyValues;
+  while (!keys->AtEnd()) {
+    keyValues.push_back(KeyValueAt(keys));
+    if (!fi::detail::SeekPrivate(keys, 1, 1)) break;
+  }
+  return keyValues;
+}
+
 void FICollectionElement::Capture() {
   values.clear();
   ordinal = 0;
+  nameOnly = false;
   if (!node) return;
-  CursorPtr keys = MemberCursor(node, 1);
-  if (!keys || keys->AtEnd()) {
+  values = KeyValuesOf(node);
+  if (values.empty()) {
     // No key entries: count the same-named siblings before the node.
     if (parent == nullptr) return;
     CursorPtr siblings = MemberCursor(parent->GetNode(), 2);
@@ -154,14 +166,12 @@ void FICollectionElement::Capture() {
       if (!fi::detail::SeekNamePrivate(siblings, 1, wanted)) return;
     }
   }
-  while (!keys->AtEnd()) {
-    values.push_back(KeyValueAt(keys));
-    if (!fi::detail::SeekPrivate(keys, 1, 1)) break;
-  }
 }
 
 bool FICollectionElement::Matches(int n) {
   if (!node) return false;
+  // Without key values or ordinal the first same-named child is the best guess, keyed or not.
+  if (nameOnly) return parent == nullptr || n == 0;
   CursorPtr keys = MemberCursor(node, 1);
   if (!keys || keys->AtEnd()) {
     // A node without key entries is told apart by its ordinal. An element that recorded key

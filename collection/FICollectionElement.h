@@ -60,11 +60,15 @@ class FICollectionElement {
   /// entries, `ordinal` (the number of same-named children of the parent's node before it). An
   /// element without a node gets no values and ordinal 0.
   void Capture();
+  /// The "value" attribute of each key entry of node, in key order; empty for a node without
+  /// key entries and for an empty node.
+  static std::vector<FIAttribute> KeyValuesOf(const FI::EntryPtr& node);
   /// Whether the node now held in `node` is this element's node, as candidate n (from 0) among
   /// the same-named children tried. A node with key entries matches when its key values equal
   /// the stored values in order, no more and no fewer; a node without key entries matches by
   /// ordinal an element that recorded no key values (never one that did); a root takes any node
-  /// without key entries. False without a node.
+  /// without key entries. An element that knows only its name (`nameOnly`) takes the first
+  /// candidate, with or without key entries. False without a node.
   bool Matches(int n);
   /// Finds the node again under the parent's node (unless skipSelf) and, with recurse, the nodes
   /// of the whole subtree, re-sorting each `children` set by the nodes found. A node not found
@@ -106,6 +110,10 @@ class FICollectionElement {
   int loc = -1;
   /// Same-named children of the parent's node before this node (nodes without key entries only).
   int ordinal = 0;
+  /// Read from backup text that recorded neither key values nor an ordinal (text written before
+  /// backups recorded them, or by hand): the element knows its name only and stands for the
+  /// first same-named child. An element captured from a node records both and is never so.
+  bool nameOnly = false;
 
  private:
   // Looks the node up among the children of parentNode (step one of Relocate) into `node`.

@@ -29,13 +29,11 @@ int FICollectionBase::Restore(FIIterator* anchor, const char* text) {
       SAXContentHandlerImpl reader(new TopHandler(first.release()));
       status = reader.Parse(text, std::strlen(text));
     }
-    if (status != SAX_OK) {
-      DropContent();
-      return status;
-    }
+    // Text that could not be read, or that is not a backup, changes nothing.
+    if (status != SAX_OK) return status;
+    if (!state.IsBackupDocument()) return SAX_WRONG_DOCUMENT;
     root = state.TakeRoot(list);
   } catch (const std::bad_alloc&) {
-    DropContent();
     return SAX_NO_MEMORY;
   }
   Adopt(root, list);

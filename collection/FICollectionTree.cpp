@@ -33,8 +33,10 @@ void CaptureCounted(FICollectionElement& element, int ordinal) {
   element.ordinal = element.parent != nullptr ? ordinal : 0;
 }
 
-// Whether two elements describe the same node: one name, and the same key values or ordinal.
+// Whether two elements describe the same node: one name, and the same key values or ordinal
+// (or both the name only).
 bool SameDescription(const FICollectionElement& a, const FICollectionElement& b) {
+  if (a.nameOnly != b.nameOnly) return false;
   if (a.ordinal != b.ordinal || a.values.size() != b.values.size()) return false;
   if (std::strcmp(a.name.c_str(), b.name.c_str()) != 0) return false;
   for (std::size_t i = 0; i < a.values.size(); ++i) {
@@ -253,6 +255,7 @@ void FICollectionBase::MergeTrees(FICollectionBase& source,
           // c's node is not found at present: m is to be found again as c would be.
           m->values = c->values;
           m->ordinal = c->ordinal;
+          m->nameOnly = c->nameOnly;
           if (unresolved) unresolved->Add(m);
         }
       }

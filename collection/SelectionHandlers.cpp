@@ -13,6 +13,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool SelectionHandler::HandleElement(const char* name, const SAXAttributes&, const SAXLocator&) {
   if (std::strcmp(name, "Selection") != 0) return false;
+  context_.selectionDocument = true;
   AddHandler(new ItemsHandler(context_));
   return true;
 }

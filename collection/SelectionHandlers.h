@@ -20,6 +20,8 @@ struct SelectionContext {
   FIIterator* base;
   std::vector<std::string> paths;
   PathPrefixNode prefixes;
+  /// Set when the document element was a Selection.
+  bool selectionDocument = false;
 };
 
 /// Takes "Selection" and hands its nested elements to an ItemsHandler.

@@ -1,7 +1,7 @@
 // Fuzz target: backup text restored into a collection over the fixed model. A restore reports
-// the reader's status (malformed text leaves the collection empty); a restored collection's
-// backup restores, into a new collection and into the same one, to a collection with the same
-// backup. At the end no host object may outlive the collections.
+// the reader's status, or that the document is not a backup (either leaves the collection as it
+// was); a restored collection's backup restores, into a new collection and into the same one,
+// to a collection with the same backup. At the end no host object may outlive the collections.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -72,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CollectionPtr restored(CreateFICollection());
     FUZZ_CHECK(anchor && restored);
     const int status = restored->Restore(anchor.get(), text.c_str());
-    FUZZ_CHECK_MSG(status == fuzzsupport::PlainReadStatus(text.c_str()), "status %d", status);
+    FUZZ_CHECK_MSG(
+        status == fuzzsupport::ExpectedReadStatus(text.c_str(), "CollectionBackup"),
+        "status %d", status);
     if (status != SAX_OK) {
       FUZZ_CHECK(restored->GetCount() == 0);
       IteratorPtr rootPosition(restored->CreateRootIterator());

@@ -60,6 +60,33 @@ inline int PlainReadStatus(const char* text) {
   return reader.Parse(text, std::strlen(text));
 }
 
+/// The name of text's document element ("" when none is read), as the SAX layer delivers it.
+inline std::string DocumentElementOf(const char* text) {
+  class Recorder : public ElementHandler {
+   public:
+    explicit Recorder(std::string& name) : name_(name) {}
+    bool HandleElement(const char* name, const SAXAttributes&, const SAXLocator&) override {
+      if (name_.empty()) name_ = name;
+      return false;
+    }
+
+   private:
+    std::string& name_;
+  };
+  std::string name;
+  SAXContentHandlerImpl reader(new TopHandler(new Recorder(name)));
+  reader.Parse(text, std::strlen(text));
+  return name;
+}
+
+/// The status of a reader of documents whose document element is `element`: the SAX layer's
+/// verdict on well-formedness and limits, then SAX_WRONG_DOCUMENT for another document element.
+inline int ExpectedReadStatus(const char* text, const char* element) {
+  const int status = PlainReadStatus(text);
+  if (status != SAX_OK) return status;
+  return DocumentElementOf(text) == element ? SAX_OK : SAX_WRONG_DOCUMENT;
+}
+
 inline std::string PathOf(FIIterator& it) {
   std::string text(static_cast<std::size_t>(it.GetPathLength()) + 1, '\0');
   it.GetPath(&text[0], static_cast<int>(text.size()));

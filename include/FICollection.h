@@ -52,14 +52,28 @@ class FI_EXPORT FICollection {
   /// null when none did. Returns result.
   virtual FIAttribute& SetValues(const FIAttribute& name, const FIAttribute* values,
                                  const FIAttribute& options, FIAttribute& result) = 0;
-  /// Replaces out with the backup text (a CollectionBackup document) and returns it. Never fails;
-  /// a collection without elements gives the header and the end tag only.
+  /// Replaces out with the backup text (a CollectionBackup document, read back by Restore) and
+  /// returns it. Never fails; a collection without elements gives the header and the end tag
+  /// only. Elements whose nodes have unique names and no key entries are written by name alone.
   virtual FIAttribute& Backup(FIAttribute& out) = 0;
   /// Replaces the collection's content with the one read from backup text, anchored at the
   /// anchor iterator's top node, and looks every node up again. Returns 0 on success (also for
-  /// a document without elements), else the reader's failure status (SAXStatus): malformed text
-  /// leaves the collection empty. A null text or an anchor that is not one of this library's
-  /// iterators gives SAX_INVALID_ARGUMENT and changes nothing.
+  /// a document without elements), else a failure status (SAXStatus) and the collection is left
+  /// exactly as it was:
+  /// - the reader's failure status for text that is not a well-formed document, or too deep;
+  /// - SAX_WRONG_DOCUMENT for a well-formed document whose document element is not
+  ///   CollectionBackup (a model or selection document, say);
+  /// - SAX_INVALID_ARGUMENT for a null text or an anchor that is not one of this library's
+  ///   iterators; SAX_NO_MEMORY when memory runs out while reading.
+  /// (Memory running out while the nodes are looked up again leaves the collection empty.)
+  ///
+  /// Each Pathnode element of the text names one node by its `id`; `loc` gives its place in the
+  /// selection. Where a name alone would find another node, Backup also writes `keys`, the key
+  /// values of a node with key entries (joined by ',', each byte outside printable ASCII and
+  /// each of % , ~ " ' & < > written as '%' and two hex digits, a null value as '~'), or
+  /// `ordinal`, the number of same-named siblings before a node without key entries; such a
+  /// node is found again only with those key values, or at that ordinal. A Pathnode with
+  /// neither (text written before backups recorded them) finds the first same-named node.
   virtual int Restore(FIIterator* anchor, const char* text) = 0;
   /// Registers handler for client on the first node of the first-child chain below the root
   /// that accepts it (the root's own node is never asked). False when none does.
@@ -164,8 +178,15 @@ extern "C" {
 FI_EXPORT FICollection* CreateFICollection();
 /// A new collection of the positions that the paths of a selection document (Selection, Items,
 /// Item, Path) name, resolved from base, in document order. Paths that name nothing are
-/// skipped. Null when the text is not a well-formed document. base is not moved.
+/// skipped. Null when the text is not a well-formed document or its document element is not
+/// Selection (CreateFICollectionFromXelcfWithStatus tells which). base is not moved.
 FI_EXPORT FICollection* CreateFICollectionFromXelcf(FIIterator* base, const char* text);
+/// As CreateFICollectionFromXelcf; status (may be null) receives why there is no collection:
+/// SAX_OK with a collection; else the reader's failure status for text that is not a
+/// well-formed document, SAX_WRONG_DOCUMENT for a document element other than Selection,
+/// SAX_INVALID_ARGUMENT for a null text, SAX_NO_MEMORY when memory runs out.
+FI_EXPORT FICollection* CreateFICollectionFromXelcfWithStatus(FIIterator* base, const char* text,
+                                                             int* status);
 /// A new collection of every child of the node base stands on, the last child first (empty for
 /// a node without children). base is not moved; null when memory runs out.
 FI_EXPORT FICollection* CreateFICollectionFromChildren(FIIterator* base);

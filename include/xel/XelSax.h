@@ -112,6 +112,9 @@ enum SAXStatus {
   SAX_TOO_DEEP = 3,         ///< elements nested deeper than kMaxDepth
   SAX_NO_MEMORY = 4,        ///< memory ran out (in the reader or as std::bad_alloc in a handler)
   SAX_INVALID_ARGUMENT = 5, ///< no handler, no text, or Parse called from within a parse
+  /// Never answered by Parse: a reader of one kind of document answers it for a well-formed
+  /// document whose document element is not the one it reads (its first handler took nothing).
+  SAX_WRONG_DOCUMENT = 6,
 };
 
 /// The content handler: owns its TopHandler and every handler added below it, and routes the

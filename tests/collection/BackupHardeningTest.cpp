@@ -145,7 +145,7 @@ TEST_F(BackupHardeningTest, EntityExpansionIsRefused) {
   EXPECT_EQ(RestoreInto(*c, Laughs("CollectionBackup",
                                    "<CollectionBackup><Pathnode id=\"&l9;\"/></CollectionBackup>")),
             SAX_MALFORMED);
-  EXPECT_EQ(c->GetCount(), 0);
+  EXPECT_EQ(Selection(*c), "R.a") << "a refused text leaves the collection as it was";
   CollectionPtr loaded(CreateFICollectionFromXelcf(
       base.get(),
       Laughs("Selection", "<Selection><Items><Item><Path>&l9;</Path></Item></Items></Selection>")

@@ -201,9 +201,6 @@ TEST_F(BackupTest, ReadingRules) {
     CollectionPtr c = Restored(Document(k.pathnodes));
     EXPECT_EQ(Selection(*c), k.selection);
   }
-  CollectionPtr other = Restored("<collectionbackup><Pathnode id=\"R\" loc=\"0\"/></collectionbackup>");
-  EXPECT_EQ(other->GetCount(), 0);
-  EXPECT_EQ(other->CreateRootIterator(), nullptr);
 }
 
 TEST_F(BackupTest, RestoreReplacesTheContent) {
@@ -234,26 +231,42 @@ TEST_F(BackupTest, AnAnchorBelowTheTopAnchorsAtTheTop) {
   EXPECT_EQ(Selection(*c), "R.a.b");
 }
 
-TEST_F(BackupTest, BadInputLeavesNothingBehind) {
+TEST_F(BackupTest, TextThatIsNotABackupChangesNothing) {
   Load(R"(<Model name="R"><Node name="a"/></Model>)");
-  const char* const malformed[] = {
-      "",
-      "not xml",
-      "<CollectionBackup>",
-      "<CollectionBackup><Pathnode id=\"R\"><Pathnode id=\"a\" loc=\"0\"/></CollectionBackup>",
-      "<CollectionBackup><Pathnode id=\"R\" loc=\"0\"/></CollectionBackup><more/>",
-      "<CollectionBackup><Pathnode id=\"R\" loc=\"0\" loc=\"1\"/></CollectionBackup>",
-      "<CollectionBackup><Pathnode id=\"&undefined;\"/></CollectionBackup>",
+  struct Case {
+    const char* text;
+    int status;
+  };
+  const Case cases[] = {
+      {"", SAX_MALFORMED},
+      {"not xml", SAX_MALFORMED},
+      {"<CollectionBackup>", SAX_MALFORMED},
+      {"<CollectionBackup><Pathnode id=\"R\"><Pathnode id=\"a\" loc=\"0\"/></CollectionBackup>",
+       SAX_MALFORMED},
+      {"<CollectionBackup><Pathnode id=\"R\" loc=\"0\"/></CollectionBackup><more/>",
+       SAX_MALFORMED},
+      {"<CollectionBackup><Pathnode id=\"R\" loc=\"0\" loc=\"1\"/></CollectionBackup>",
+       SAX_MALFORMED},
+      {"<CollectionBackup><Pathnode id=\"&undefined;\"/></CollectionBackup>", SAX_MALFORMED},
+      // Well-formed documents of other kinds: a model, a selection, other letter case.
+      {"<Model name=\"R\"><Node name=\"a\"/></Model>", SAX_WRONG_DOCUMENT},
+      {"<?xml version=\"1.0\"?><Selection><Items><Item><Path>a</Path></Item></Items></Selection>",
+       SAX_WRONG_DOCUMENT},
+      {"<collectionbackup><Pathnode id=\"R\" loc=\"0\"/></collectionbackup>", SAX_WRONG_DOCUMENT},
+      {"<Pathnode id=\"R\" loc=\"0\"/>", SAX_WRONG_DOCUMENT},
   };
   IteratorPtr anchor = At("");
-  for (const char* text : malformed) {
-    SCOPED_TRACE(text);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
     CollectionPtr c = Of({"a"});
-    const int status = c->Restore(anchor.get(), text);
-    EXPECT_NE(status, 0);
-    EXPECT_EQ(c->GetCount(), 0) << "a failed read leaves the collection empty";
-    EXPECT_EQ(c->CreateRootIterator(), nullptr);
-    EXPECT_EQ(BackupOf(*c), std::string(kHeader) + kEnd);
+    const std::string before = BackupOf(*c);
+    EXPECT_EQ(c->Restore(anchor.get(), k.text), k.status);
+    EXPECT_EQ(Selection(*c), "R.a") << "a refused text leaves the collection as it was";
+    EXPECT_EQ(BackupOf(*c), before);
+    // Also a collection without elements keeps its (lack of) root.
+    CollectionPtr empty = Empty();
+    EXPECT_EQ(empty->Restore(anchor.get(), k.text), k.status);
+    EXPECT_EQ(empty->CreateRootIterator(), nullptr);
   }
   // Arguments that cannot be read from change nothing.
   CollectionPtr c = Of({"a"});

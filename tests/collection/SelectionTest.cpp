@@ -80,7 +80,6 @@ TEST_F(SelectionTest, PathsAreResolvedFromTheBase) {
 TEST_F(SelectionTest, DocumentsWithoutItemsGiveAnEmptyCollection) {
   const char* const documents[] = {
       "<Selection/>",
-      "<Other><Items><Item><Path>S1</Path></Item></Items></Other>",
       "<Selection><Path>S1</Path></Selection>",
       "<Selection><Items><Path>S1</Path></Items></Selection>",
       "<Selection><Items><Item><path>S1</path><Path/></Item></Items></Selection>",
@@ -93,6 +92,42 @@ TEST_F(SelectionTest, DocumentsWithoutItemsGiveAnEmptyCollection) {
     ASSERT_TRUE(c) << "well-formed text gives a collection";
     EXPECT_EQ(c->GetCount(), 0);
   }
+}
+
+// A document of another kind is no selection: there is no collection, and the status tells it
+// from text that is no document at all.
+TEST_F(SelectionTest, OtherDocumentsGiveNoCollection) {
+  struct Case {
+    const char* text;
+    int status;
+  };
+  const Case cases[] = {
+      {"<Other><Items><Item><Path>S1</Path></Item></Items></Other>", SAX_WRONG_DOCUMENT},
+      {"<selection><Items><Item><Path>S1</Path></Item></Items></selection>", SAX_WRONG_DOCUMENT},
+      {"<Model name=\"R\"><Node name=\"S1\"/></Model>", SAX_WRONG_DOCUMENT},
+      {"<CollectionBackup><Pathnode id=\"R\"/></CollectionBackup>", SAX_WRONG_DOCUMENT},
+      {"<Selection><Items>", SAX_MALFORMED},
+      {"", SAX_MALFORMED},
+  };
+  IteratorPtr base = At("");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.text);
+    EXPECT_EQ(CreateFICollectionFromXelcf(base.get(), k.text), nullptr);
+    int status = -1;
+    EXPECT_EQ(CreateFICollectionFromXelcfWithStatus(base.get(), k.text, &status), nullptr);
+    EXPECT_EQ(status, k.status);
+  }
+  int status = -1;
+  EXPECT_EQ(CreateFICollectionFromXelcfWithStatus(base.get(), nullptr, &status), nullptr);
+  EXPECT_EQ(status, SAX_INVALID_ARGUMENT);
+  CollectionPtr c(CreateFICollectionFromXelcfWithStatus(base.get(), Items({"S1"}).c_str(), &status));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(status, SAX_OK);
+  EXPECT_EQ(Selection(*c), "R.S1");
+  // No status wanted: the collection all the same.
+  CollectionPtr quiet(CreateFICollectionFromXelcfWithStatus(base.get(), Items({"S2"}).c_str(), nullptr));
+  ASSERT_TRUE(quiet);
+  EXPECT_EQ(Selection(*quiet), "R.S2");
 }
 
 TEST_F(SelectionTest, MalformedDocumentsGiveNoCollection) {
@@ -225,15 +260,16 @@ TEST_F(SelectionTest, ManySameNamedChildren) {
   EXPECT_EQ(values.front().ival(), kCount - 1);
   EXPECT_EQ(values.back().ival(), 0);
 
-  // Read back, only the first of them can be told apart by name: the others keep no node.
+  // Read back, each is found again by its ordinal, in the same order.
   CollectionPtr back = Empty();
   IteratorPtr anchor = At("");
   ASSERT_EQ(back->Restore(anchor.get(), BackupOf(*c).c_str()), 0);
   EXPECT_EQ(back->GetCount(), kCount);
-  back->GetValues(FIAttribute("value"), values.data());
-  int found = 0;
-  for (const FIAttribute& v : values) found += v.IsNull() ? 0 : 1;
-  EXPECT_EQ(found, 1);
+  std::vector<FIAttribute> restored(kCount);
+  back->GetValues(FIAttribute("value"), restored.data());
+  int same = 0;
+  for (int i = 0; i < kCount; ++i) same += restored[i].compare(values[i]) == 0 ? 1 : 0;
+  EXPECT_EQ(same, kCount);
 }
 
 }  // namespace

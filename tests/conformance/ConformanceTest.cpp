@@ -199,13 +199,18 @@ TEST_F(ConformanceTest, ReadersRefuseWhatTheLayerRefuses) {
     // The readers take the text up to its first NUL byte, as C strings.
     const std::string text(bytes.c_str());
     const bool textWellFormed = ParseWithPlainExpat(text).accepted;
+    // A well-formed document is read whole; one of another kind is then refused as such.
     const int status = collection->Restore(base, text.c_str());
-    EXPECT_EQ(status == SAX_OK, textWellFormed) << status;
+    EXPECT_EQ(status == SAX_OK || status == SAX_WRONG_DOCUMENT, textWellFormed) << status;
     if (status != SAX_OK) {
       EXPECT_EQ(collection->GetCount(), 0);
     }
-    FICollection* selection = CreateFICollectionFromXelcf(base, text.c_str());
-    EXPECT_EQ(selection != nullptr, textWellFormed);
+    int selectionStatus = SAX_OK;
+    FICollection* selection =
+        CreateFICollectionFromXelcfWithStatus(base, text.c_str(), &selectionStatus);
+    EXPECT_EQ(selectionStatus == SAX_OK || selectionStatus == SAX_WRONG_DOCUMENT, textWellFormed)
+        << selectionStatus;
+    EXPECT_EQ(selection != nullptr, selectionStatus == SAX_OK);
     if (selection != nullptr) selection->Release();
     collection->Clear();
     EXPECT_EQ(FIHost::Model::LiveObjects(), during);

@@ -1,5 +1,9 @@
 // Shell commands for the selection (a collection): select, unselect, selection, backup,
 // restore, load-selection.
+#include <cstring>
+#include <new>
+#include <string>
+
 #include "FileText.h"
 #include "NodeText.h"
 #include "PathQuery.h"
@@ -108,6 +112,39 @@ bool Selection(Shell& shell, SelectionBook& book, const ShellLine& line) {
   });
 }
 
+// Takes nothing and keeps the name of the document element: a read with it alone tells why a
+// reader of one kind of document refused a text.
+class DocumentElementName : public ElementHandler {
+ public:
+  explicit DocumentElementName(std::string& name) : name_(name) {}
+  bool HandleElement(const char* name, const SAXAttributes&, const SAXLocator&) override {
+    if (name_.empty()) name_ = name;
+    return false;
+  }
+
+ private:
+  std::string& name_;
+};
+
+// What was wrong with file's text when a reader of `kind` documents (document element
+// `element`) answered status.
+std::string WhyNotRead(const std::string& file, const std::string& text, int status,
+                       const std::string& kind, const std::string& element) {
+  std::string found;
+  SAXContentHandlerImpl reader(new TopHandler(new DocumentElementName(found)));
+  reader.Parse(text.c_str(), std::strlen(text.c_str()));  // as far as the readers read it
+  if (status == SAX_WRONG_DOCUMENT) {
+    return file + " is not " + kind + ": its document element is <" + found + ">, not <" +
+           element + ">";
+  }
+  if (!reader.ErrorMessage().empty()) {
+    return file + (status == SAX_MALFORMED ? " is not well-formed XML: " : " cannot be read: ") +
+           reader.ErrorMessage() + " (line " + std::to_string(reader.ErrorLine()) + ")";
+  }
+  return file + " could not be read as " + kind + " (reader status " + std::to_string(status) +
+         ")";
+}
+
 bool Backup(Shell& shell, SelectionBook& book, const ShellLine& line) {
   if (line.Count() != 2) return shell.Fail("usage: backup FILE");
   return book.Change([&] {
@@ -132,10 +169,11 @@ bool Restore(Shell& shell, SelectionBook& book, const ShellLine& line) {
   }
   return book.Change([&] {
     const int status = book.Collection().Restore(root.get(), text.c_str());
-    if (status != 0) {
-      return shell.Fail(line.Plain(1) + " is not a collection backup (reader status " +
-                        std::to_string(status) + ")" +
-                        (book.Collection().GetCount() == 0 ? "; the selection is now empty" : ""));
+    if (status != SAX_OK) {
+      // A refused text leaves the selection as it was.
+      return shell.Fail(
+          WhyNotRead(line.Plain(1), text, status, "a collection backup", "CollectionBackup") +
+          "; the selection is unchanged");
     }
     shell.Print("restored " + std::to_string(book.Collection().GetCount()) + " selected\n");
     return true;
@@ -148,9 +186,13 @@ bool LoadSelection(Shell& shell, SelectionBook& book, const ShellLine& line) {
   std::string error;
   if (!ReadTextFile(line.Plain(1), text, error)) return shell.Fail(error);
   return book.Change([&] {
-    FICollection* loaded = CreateFICollectionFromXelcf(&shell.Here(), text.c_str());
+    int status = SAX_OK;
+    FICollection* loaded =
+        CreateFICollectionFromXelcfWithStatus(&shell.Here(), text.c_str(), &status);
     if (loaded == nullptr) {
-      return shell.Fail(line.Plain(1) + " is not a selection document");
+      return shell.Fail(
+          WhyNotRead(line.Plain(1), text, status, "a selection document", "Selection") +
+          "; the selection is unchanged");
     }
     book.Replace(loaded);
     shell.Print("loaded " + std::to_string(loaded->GetCount()) + " selected\n");
@@ -172,12 +214,15 @@ void AddCollectionCommands(Shell& shell) {
                     WithPart(book, Selection)});
   shell.AddCommand({"backup", "FILE", "save the selection as backup text in FILE", "",
                     WithPart(book, Backup)});
-  shell.AddCommand({"restore", "FILE", "replace the selection with FILE's backup", "",
+  shell.AddCommand({"restore", "FILE", "replace the selection with FILE's backup",
+                    "  Nodes are found again by name, same-named ones by key or by order. A\n"
+                    "  file that is no backup leaves the selection as it was.\n",
                     WithPart(book, Restore)});
   shell.AddCommand({"load-selection", "FILE",
                     "replace the selection with a selection document's",
                     "  The document's paths (<Selection><Items><Item><Path>) are evaluated\n"
-                    "  from the current node.\n",
+                    "  from the current node. A file that is no selection document leaves the\n"
+                    "  selection as it was.\n",
                     WithPart(book, LoadSelection)});
 }
 
