@@ -24,6 +24,9 @@ class FI_EXPORT FIMatches {
   /// call of Next or the end of the FIMatches). Its levels run from the starting iterator's node.
   /// Null before the first Next and after the last.
   virtual FIIterator* Current() = 0;
+  /// The attribute name the path's last step gives in parentheses ("uom" in "a.b(uom)"); null
+  /// when it gives none.
+  virtual const FIAttribute& Argument() const = 0;
 
  protected:
   FIMatches() = default;

@@ -71,7 +71,11 @@ class FIMatchesBase final : public FIMatches {
   FIMatchesBase(std::unique_ptr<FIPathNode> root,
                 std::unique_ptr<fi::detail::PathProgram> program, FIIteratorBase* walker)
       : root_(std::move(root)), program_(std::move(program)), walker_(walker),
-        walk_(*walker_, *program_) {}
+        walk_(*walker_, *program_) {
+    const FIPathNode* last = root_.get();
+    while (last->GetNextNode()) last = last->GetNextNode();
+    argument_ = last->GetArgument();
+  }
   ~FIMatchesBase() override {
     DeleteFIIterator(current_);
     DeleteFIIterator(walker_);
@@ -95,6 +99,8 @@ class FIMatchesBase final : public FIMatches {
     return current_;
   }
 
+  const FIAttribute& Argument() const override { return argument_; }
+
  private:
   std::unique_ptr<FIPathNode> root_;
   std::unique_ptr<fi::detail::PathProgram> program_;
@@ -102,6 +108,7 @@ class FIMatchesBase final : public FIMatches {
   fi::detail::PathWalk walk_;
   FIIterator* current_ = nullptr;
   bool onMatch_ = false;
+  FIAttribute argument_;
 };
 
 FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error) {

@@ -61,6 +61,8 @@ bool ParseArguments(int argc, const char* const* argv, FiqOptions& options, std:
       optionsEnded = true;
     } else if (argument == "--all" || argument == "-a") {
       options.all = true;
+    } else if (argument == "--paths") {
+      options.pastePaths = true;
     } else if (argument == "--dump" || argument == "-d") {
       options.dump = true;
     } else if (argument == "--json" || argument == "-j") {
@@ -107,8 +109,8 @@ bool ParseArguments(int argc, const char* const* argv, FiqOptions& options, std:
     error = "--names goes with --mode 2 or --mode 3";
     return false;
   }
-  if (options.shell && (options.all || options.dump || options.json)) {
-    error = "--shell cannot be combined with --all, --dump or --json";
+  if (options.shell && (options.all || options.pastePaths || options.dump || options.json)) {
+    error = "--shell cannot be combined with --all, --paths, --dump or --json";
     return false;
   }
   if (options.dump && options.json) {
@@ -142,7 +144,10 @@ path fiq prints the path of the node it selects, or, when the path ends in an
 argument such as (uom), the value of that attribute.
 
 Options:
-  -a, --all         print every match of the last step, not only the first
+  -a, --all         print every match of the paths, in document order, as paths
+                    that can be pasted back (every candidate of every step)
+      --paths       print matches as paths relative to the top node that can be
+                    pasted back as path arguments (the default with --all)
   -d, --dump        print the markup dump of each selected subtree (of the root
                     node when no PATH is given)
       --mode N      the attributes a dump lists: 0 the reserved names (id, type,

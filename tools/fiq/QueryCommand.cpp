@@ -5,6 +5,7 @@
 
 #include "Handles.h"
 #include "JsonOutput.h"
+#include "MatchList.h"
 #include "NodeText.h"
 #include "PathQuery.h"
 
@@ -13,9 +14,8 @@ namespace {
 
 // Prints one match in the form the options ask for; false when the attribute that the path's
 // argument names is missing.
-bool PrintMatch(FIIterator& at, const PathQuery& query, const FiqOptions& options,
+bool PrintMatch(FIIterator& at, const FIAttribute& argument, const FiqOptions& options,
                 Console& console) {
-  const FIAttribute& argument = query.Argument();
   FIAttribute value;
   if (!argument.IsNull()) at.GetAttribute(argument, value);
   const bool missing = !argument.IsNull() && value.IsNull();
@@ -24,12 +24,40 @@ bool PrintMatch(FIIterator& at, const PathQuery& query, const FiqOptions& option
   } else if (options.json) {
     console.Out(NodeJsonLine(at, argument));
   } else if (!missing) {
-    console.Out((argument.IsNull() ? PathOf(at) : TextOf(value)) + "\n");
+    const bool paste = options.pastePaths || options.all;
+    console.Out((!argument.IsNull() ? TextOf(value) : paste ? PastePathOf(at) : PathOf(at)) +
+                "\n");
   }
   if (missing) {
     console.Err("fiq: " + PathOf(at) + " has no attribute \"" + TextOf(argument) + "\"\n");
   }
   return !missing;
+}
+
+// Prints every match of the library's all-matches walk; false when the path is refused, selects
+// nothing, or a match lacks the attribute that the argument names.
+bool PrintAll(FIIterator& root, const PathQuery& query, const FiqOptions& options, Console& console) {
+  std::string error;
+  FIAttribute argument;
+  bool ok = true;
+  long count = 0;
+  const bool walked = ForEachPathMatch(
+      root, query.Text(), error,
+      [&](FIIterator& at) {
+        ++count;
+        ok = PrintMatch(at, argument, options, console) && ok;
+        return true;
+      },
+      &argument);
+  if (!walked) {
+    console.Err("fiq: " + error + "\n");
+    return false;
+  }
+  if (count == 0) {
+    console.Err("fiq: nothing matches " + query.Text() + "\n");
+    return false;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -58,15 +86,17 @@ int RunQueries(FIHost::Model& model, const FiqOptions& options, Console& console
       status = kExitNoResult;
       continue;
     }
+    if (options.all) {
+      if (!PrintAll(*root, query, options, console)) status = kExitNoResult;
+      continue;
+    }
     IteratorPtr at = query.First(*root);
     if (!at) {
       console.Err("fiq: nothing matches " + text + "\n");
       status = kExitNoResult;
       continue;
     }
-    do {
-      if (!PrintMatch(*at, query, options, console)) status = kExitNoResult;
-    } while (options.all && query.Next(*at));
+    if (!PrintMatch(*at, query.Argument(), options, console)) status = kExitNoResult;
   }
   return status;
 }

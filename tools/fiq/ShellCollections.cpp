@@ -2,6 +2,7 @@
 // restore, load-selection.
 #include "FileText.h"
 #include "NodeText.h"
+#include "MatchList.h"
 #include "PathQuery.h"
 #include "SelectionBook.h"
 
@@ -32,12 +33,12 @@ bool ForEachMatch(Shell& shell, const ShellLine& line, std::size_t word, Visit v
   ShellTarget target = shell.Resolve(line.Raw(word));
   if (!target.at) return false;
   if (!target.argument.IsNull()) return shell.Fail(line.Raw(word) + " names an attribute");
-  std::string path = line.Raw(word);
-  if (!path.empty() && path[0] == '/') path.erase(0, 1);
-  PathQuery query(path);
-  do {
-    visit(*target.at);
-  } while (query.Parsed() && query.Next(*target.at));
+  // Every node the path selects; a path through an alias selects the one node it resolves to.
+  const long visited = ForEachShellMatch(shell.Here(), line.Raw(word), [&](FIIterator& at) {
+    visit(at);
+    return true;
+  });
+  if (visited == 0) visit(*target.at);
   return true;
 }
 
