@@ -320,7 +320,8 @@ namespace {
 // and only names (by its argument) the attribute to read there.
 bool StaysOnTheNode(const FIPathNode* step, FIIterator* context) {
   return step && !step->GetNextNode() && !step->IsNameVariable() && step->GetName().empty() &&
-         step->GetConditions().empty() && step->GetCount(context) == -1;
+         step->GetConditions().empty() && step->GetKeyAttribute().IsNull() &&
+         step->GetCount(context) == -1;
 }
 
 }  // namespace

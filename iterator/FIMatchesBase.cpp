@@ -132,6 +132,21 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
   std::string problem;
   auto program = fi::detail::CompileProgram(root.get(), start, problem);
   if (!program) return fail(problem);
+  // A condition's path that cannot be walked would only ever fail: refuse it as well.
+  std::vector<const FIPathNode*> chains{root.get()};
+  while (!chains.empty()) {
+    const FIPathNode* chain = chains.back();
+    chains.pop_back();
+    for (const FIPathNode* node = chain; node; node = node->GetNextNode()) {
+      for (const FIPathConditionEntry& entry : node->GetConditions()) {
+        const FIPathNode* subPath = entry.condition->GetPath();
+        if (fi::detail::NeedsWalk(subPath) && !fi::detail::CompileProgram(subPath, start, problem)) {
+          return fail(problem);
+        }
+        chains.push_back(subPath);
+      }
+    }
+  }
   auto* walker = static_cast<FIIteratorBase*>(start->Clone());
   if (!walker) throw std::bad_alloc();
   try {

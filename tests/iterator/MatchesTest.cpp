@@ -159,6 +159,9 @@ TEST_F(MatchesTest, Keys) {
   EXPECT_EQ(Collect(*start, "Units.#(P-101)"), List{kPump1});
   EXPECT_EQ(Collect(*start, "Units.*#(P-101)"), List{kPump1});
   EXPECT_EQ(Collect(*start, "Units.Pump#(\"P-101\")[T=300]"), List{kPump1});
+  // In a condition a key alone still goes down to a child.
+  EXPECT_EQ(Collect(*start, "Units[#(P-101)]"), List{"P.Units"});
+  EXPECT_EQ(Collect(*start, "Units[#(P-999)]"), List{});
   EXPECT_TRUE(start->MoveTo("Units.Pump#(P-102).Outlet"));
   EXPECT_EQ(PathOf(*start), "P.Units.Pump(P-102).Outlet");
 }
