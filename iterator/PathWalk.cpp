@@ -112,7 +112,7 @@ void PathWalk::Visit(States& reached) {
   final_ = false;
   Level& level = levels_.back();
   if (!walker_.current_) return;
-  FIAttribute scratch;
+  FIAttribute& scratch = scratch_;
   for (std::size_t i = 0; i < level.states.size(); ++i) {
     const int state = level.states[i];
     const ProgramStep& step = program_.steps[static_cast<std::size_t>(state)];
@@ -139,8 +139,10 @@ void PathWalk::Visit(States& reached) {
     if (remaining == 0) remaining = -2;  // the counted match; none after it
     if (TestsHold(step)) reached.push_back(state + 1);
   }
-  std::sort(reached.begin(), reached.end());
-  reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+  if (reached.size() > 1) {
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+  }
   Close(reached);
 }
 
@@ -157,7 +159,7 @@ bool PathWalk::Advance() {
 
 bool PathWalk::Next() {
   if (done_) return false;
-  States reached;
+  States& reached = reached_;
   if (!started_) {
     started_ = true;
     if (!Begin()) {
@@ -168,8 +170,8 @@ bool PathWalk::Next() {
   }
   for (;;) {
     if (!pending_.empty()) {
-      States states = std::move(pending_);
-      pending_.clear();
+      States states;
+      states.swap(pending_);
       if (Descend(std::move(states))) {
         Visit(reached);
         for (int state : reached) {

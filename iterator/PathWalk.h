@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "iterator/PathProgram.h"
+#include "xel/FIAttribute.h"
 
 class FIIteratorBase;
 
@@ -65,6 +66,8 @@ class PathWalk {
   const PathProgram& program_;
   std::vector<Level> levels_;
   States pending_;  // positions at the node last given out, still to be carried below it
+  States reached_;  // scratch: the positions a visited node reaches
+  FIAttribute scratch_;  // scratch: a name or key text read for a comparison
   std::size_t baseDepth_ = 0;
   bool started_ = false;
   bool done_ = false;
