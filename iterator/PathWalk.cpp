@@ -80,6 +80,8 @@ bool PathWalk::Begin() {
 
 bool PathWalk::SeenOnTheWayDown() const {
   const FI::Entry* node = walker_.current_.get();
+  // Deep down the iterator counts its frame nodes already.
+  if (walker_.countedNodes_) return walker_.frameNodes_.Count(node) > 0;
   for (std::size_t i = 0; i < walker_.frames_.size(); ++i) {
     if (walker_.frames_[i].node.get() == node) return true;
   }
