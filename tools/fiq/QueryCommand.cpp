@@ -92,7 +92,8 @@ int RunQueries(FIHost::Model& model, const FiqOptions& options, Console& console
     }
     IteratorPtr at = query.First(*root);
     if (!at) {
-      console.Err("fiq: nothing matches " + text + "\n");
+      console.Err("fiq: " + (query.Error().empty() ? "nothing matches " + text : query.Error()) +
+                  "\n");
       status = kExitNoResult;
       continue;
     }

@@ -146,7 +146,7 @@ ShellTarget Shell::Resolve(const std::string& text) {
       if (target.at) return target;
     }
   }
-  Fail("nothing matches " + text);
+  Fail(query.Error().empty() ? "nothing matches " + text : query.Error());
   return target;
 }
 
