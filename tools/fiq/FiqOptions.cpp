@@ -164,7 +164,9 @@ Options:
 
 Paths: steps separated by '.', each a child name ('*' for any), an optional count
 (#1 for the second match) and conditions in brackets; a final (attr) names an
-attribute. Examples:
+attribute. Conditions compare with = != < <= > >= ([Temperature>350]); Pump#(P-102)
+selects by key, [?...] tests every node its path selects, ** goes to any depth, ^ to the
+parent (see docs/paths.md). Examples:
   fiq plant.xml 'Units.Reactor'              the first child Reactor of Units
   fiq plant.xml 'Units.Pump#1'               the second Pump
   fiq --all plant.xml 'Units.*(type)'        the type of every unit
