@@ -139,8 +139,9 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // Evaluates a chain with "**" or "^" steps (or just its first step): the first node in
   // document order that the all-matches walk gives. On failure the iterator is where it was.
   bool EvaluateByWalk(const FIPathNode& first, FIAttribute& argument, bool wholeChain);
-  // Moves to where the walker (a copy of this iterator, lifted and walked down) stands.
-  bool FollowWalker(FIIteratorBase& walker, int lift);
+  // Exchanges positions (node, frames, level variables, revisit counts) with other, a copy of
+  // this iterator that has moved since.
+  void TakePosition(FIIteratorBase& other) noexcept;
   // A condition tested through the all-matches walk: for "[?...]" (firstOnly false) some node
   // its sub-path selects meets the test; for a sub-path with "**" or "^" the first one does.
   bool TestByWalk(FIPathCondition& condition, bool firstOnly);

@@ -2,6 +2,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "iterator/AttributeNames.h"
 #include "iterator/FIIteratorBase.h"
@@ -183,7 +184,7 @@ bool FIIteratorBase::EvaluateByWalk(const FIPathNode& first, FIAttribute& argume
     argument = last->GetArgument();
     return true;
   }
-  // A walk that starts further up runs on a copy, which this iterator then follows.
+  // A walk that starts further up runs on a copy, whose position this iterator then takes.
   FIIterator* copy = Clone();
   if (!copy) throw std::bad_alloc();
   struct Owner {
@@ -193,23 +194,19 @@ bool FIIteratorBase::EvaluateByWalk(const FIPathNode& first, FIAttribute& argume
   auto& walker = static_cast<FIIteratorBase&>(*copy);
   fi::detail::PathWalk walk(walker, *program);
   if (!walk.Next()) return false;
-  if (!FollowWalker(walker, program->lift)) return false;
+  TakePosition(walker);
   argument = last->GetArgument();
   return true;
 }
 
-bool FIIteratorBase::FollowWalker(FIIteratorBase& walker, int lift) {
-  const std::size_t start = frames_.size();
-  const std::size_t top = start - static_cast<std::size_t>(lift);
-  // The nodes from just below the common level down to the walker's node.
-  std::vector<FI::EntryPtr> route;
-  for (std::size_t i = top + 1; i < walker.frames_.size(); ++i) route.push_back(walker.frames_[i].node);
-  if (walker.frames_.size() > top) route.push_back(walker.current_);
-  UnwindTo(top);
-  for (const FI::EntryPtr& node : route) {
-    if (!MoveToChild(node)) return false;
-  }
-  return true;
+void FIIteratorBase::TakePosition(FIIteratorBase& other) noexcept {
+  // Both are copies of one iterator, so the frames they share above the walk are the same.
+  std::swap(current_, other.current_);
+  std::swap(frames_, other.frames_);
+  std::swap(variables_, other.variables_);
+  frameNodes_.Swap(other.frameNodes_);
+  std::swap(countedNodes_, other.countedNodes_);
+  std::swap(untrackedCursors_, other.untrackedCursors_);
 }
 
 bool FIIteratorBase::MatchStep(FIPath* path) {

@@ -235,6 +235,21 @@ TEST_F(MatchesTest, MoveToWithNewSteps) {
   EXPECT_EQ(PathOf(*it), "P");
   EXPECT_EQ(it->Depth(), 0);
   EXPECT_TRUE(it->MoveTo("\"**\"") == false);  // quoted: a child named "**"
+
+  // Going up and down again keeps the variables of the levels passed through.
+  IteratorPtr withVariables = At("Units");
+  withVariables->SetVariable("u", "at Units");
+  ASSERT_TRUE(withVariables->MoveTo("Tank.Inner"));
+  withVariables->SetVariable("i", "at Inner");
+  ASSERT_TRUE(withVariables->MoveTo("^.^.Pump#1.T"));
+  EXPECT_EQ(PathOf(*withVariables), "P.Units.Pump(P-102).T");
+  EXPECT_EQ(VariableOf(*withVariables, "u"), "at Units");
+  EXPECT_EQ(VariableOf(*withVariables, "i"), "<unset>");
+  EXPECT_FALSE(withVariables->MoveTo("^.^.^.^.^"));
+  EXPECT_EQ(PathOf(*withVariables), "P.Units.Pump(P-102).T");
+  EXPECT_TRUE(withVariables->MoveTo("^.^"));
+  EXPECT_EQ(withVariables->Depth(), 1);
+  EXPECT_EQ(VariableOf(*withVariables, "u"), "at Units");
 }
 
 TEST_F(MatchesTest, Errors) {
