@@ -88,7 +88,7 @@ bool PathWalk::SeenOnTheWayDown() const {
   return false;
 }
 
-bool PathWalk::Descend(States states) {
+bool PathWalk::Descend(const States& states) {
   // Below "**" a model whose links lead back up would be walked for ever by an iterator that
   // allows cycles: never enter a node that is already on the way down.
   bool anyDepth = false;
@@ -102,17 +102,21 @@ bool PathWalk::Descend(States states) {
   const bool byName = states.size() == 1 && only.kind == ProgramStep::Kind::Child &&
                       !only.name.empty() && only.name != "*";
   if (byName ? !walker_.MoveToChild(only.name) : !walker_.MoveToFirstChild()) return false;
-  Level& level = levels_.emplace_back();
-  level.remaining.reserve(states.size());
-  for (int state : states) level.remaining.push_back(program_.steps[static_cast<std::size_t>(state)].count);
-  level.states = std::move(states);
+  // Levels left behind keep their buffers for the next descent to that depth.
+  if (used_ == levels_.size()) levels_.emplace_back();
+  Level& level = levels_[used_++];
+  level.states.assign(states.begin(), states.end());
+  level.remaining.clear();
+  for (int state : states) {
+    level.remaining.push_back(program_.steps[static_cast<std::size_t>(state)].count);
+  }
   return true;
 }
 
 void PathWalk::Visit(States& reached) {
   reached.clear();
   final_ = false;
-  Level& level = levels_.back();
+  Level& level = levels_[used_ - 1];
   if (!walker_.current_) return;
   FIAttribute& scratch = scratch_;
   for (std::size_t i = 0; i < level.states.size(); ++i) {
@@ -149,13 +153,13 @@ void PathWalk::Visit(States& reached) {
 }
 
 bool PathWalk::Advance() {
-  Level& level = levels_.back();
+  Level& level = levels_[used_ - 1];
   // Every counted position has had its match and nothing else looks at these children.
   bool wanting = false;
   for (std::size_t i = 0; i < level.states.size() && !wanting; ++i) wanting = level.remaining[i] != -2;
   if (wanting && walker_.MoveToNext()) return true;
   walker_.MoveToParent();
-  levels_.pop_back();
+  --used_;
   return false;
 }
 
@@ -172,9 +176,9 @@ bool PathWalk::Next() {
   }
   for (;;) {
     if (!pending_.empty()) {
-      States states;
-      states.swap(pending_);
-      if (Descend(std::move(states))) {
+      const bool entered = Descend(pending_);
+      pending_.clear();
+      if (entered) {
         Visit(reached);
         for (int state : reached) {
           if (Descends(state)) pending_.push_back(state);
@@ -183,7 +187,7 @@ bool PathWalk::Next() {
         continue;
       }
     }
-    if (levels_.empty()) {
+    if (used_ == 0) {
       done_ = true;
       return false;
     }
@@ -198,7 +202,7 @@ bool PathWalk::Next() {
 
 void PathWalk::Abandon() {
   if (started_ && !done_) walker_.UnwindTo(baseDepth_);
-  levels_.clear();
+  used_ = 0;
   pending_.clear();
   done_ = true;
 }

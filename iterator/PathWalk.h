@@ -52,7 +52,7 @@ class PathWalk {
   // the node); sets final_ when the whole program is matched here.
   void Close(States& states);
   // Enters the children of the walker's node with the given positions; false when it has none.
-  bool Descend(States states);
+  bool Descend(const States& states);
   // The positions that the walker's node, a child tried under the top level, reaches.
   void Visit(States& reached);
   // Moves to the next sibling worth trying, or leaves the top level; false after leaving it.
@@ -64,7 +64,8 @@ class PathWalk {
 
   FIIteratorBase& walker_;
   const PathProgram& program_;
-  std::vector<Level> levels_;
+  std::vector<Level> levels_;  // the first used_ are the levels being tried
+  std::size_t used_ = 0;
   States pending_;  // positions at the node last given out, still to be carried below it
   States reached_;  // scratch: the positions a visited node reaches
   FIAttribute scratch_;  // scratch: a name or key text read for a comparison
