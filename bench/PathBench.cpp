@@ -1,6 +1,8 @@
 // Path evaluation against two XPath engines and a hand-written walk: the same trees, the same
 // queries, each answer checked in every engine before anything is timed, then a table of median
-// times and ratios, the goals they meet, and the heap each engine keeps per node.
+// times and ratios, the goals they meet, and the heap each engine keeps per node. Match sets
+// (every node a path selects, with CreateFIMatches) are timed against pugixml's node sets on
+// the same trees, up to 100,000 candidates.
 //
 //   PathBench            full run (all sizes, for the record)
 //   PathBench --quick    a few seconds (small sizes, short runs), for CI
@@ -23,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FIMatches.h"
 #include "PathBenchEngines.h"
 #include "PathBenchTree.h"
 
@@ -341,6 +344,137 @@ void Time(benchmark::State& state, const Query& q, Form form) {
   }
 }
 
+// ---- Match sets: every node a path selects, against XPath node sets on the same trees --------
+
+/// How a match-set query is answered.
+enum class SetForm { kFiMatches, kFiMatchesCurrent, kPugiNodeSet, kFiMoveTo, kPugiFirst };
+
+const char* SetFormName(SetForm form) {
+  switch (form) {
+    case SetForm::kFiMatches: return "libfi-matches";
+    case SetForm::kFiMatchesCurrent: return "libfi-matches-current";
+    case SetForm::kPugiNodeSet: return "pugixml-node-set";
+    case SetForm::kFiMoveTo: return "libfi-moveto";
+    case SetForm::kPugiFirst: return "pugixml-first";
+  }
+  return "?";
+}
+
+/// A query whose answer is a set of nodes (counted) or, for a first-match query, one node.
+struct SetQuery {
+  int number;
+  const char* what;
+  Shape shape;
+  std::size_t size;
+  std::string path;
+  std::string xpath;
+  std::size_t expectedCount;
+  bool firstOnly;
+
+  std::vector<SetForm> Forms() const {
+    if (firstOnly) return {SetForm::kFiMoveTo, SetForm::kPugiFirst};
+    return {SetForm::kFiMatches, SetForm::kFiMatchesCurrent, SetForm::kPugiNodeSet};
+  }
+  std::string Name(SetForm form) const {
+    return "M" + std::to_string(number) + "/" + ShapeName(shape) + "/" + std::to_string(size) +
+           "/" + SetFormName(form);
+  }
+};
+
+std::vector<SetQuery> MakeSetQueries(const Settings& settings) {
+  std::vector<SetQuery> queries;
+  std::vector<std::size_t> sizes = settings.widths;
+  for (std::size_t n : sizes) {
+    const std::string middle = TemperatureOf(n / 2);
+    queries.push_back({1, "every same-named child", Shape::kStream, n, "Stream", "Stream", n, false});
+    queries.push_back({2, "children whose T is above a number", Shape::kStream, n,
+                       "Stream[T>" + middle + "]", "Stream[T/@value > " + middle + "]",
+                       n - n / 2 - 1, false});
+    queries.push_back({3, "every T at any depth above a number", Shape::kStream, n,
+                       "**.T[>" + middle + "]", "//T[@value > " + middle + "]", n - n / 2 - 1,
+                       false});
+    const std::string last = TemperatureOf(n - 1);
+    queries.push_back({4, "first child whose T is at least a number", Shape::kStream, n,
+                       "Stream[T>=" + last + "]", "Stream[T/@value >= " + last + "]", 1, true});
+  }
+  return queries;
+}
+
+std::size_t CountFi(const TreeSet& trees, const std::string& path, bool current) {
+  IteratorPtr root = trees.NewIterator();
+  FIAttribute error;
+  FIMatches* matches = CreateFIMatches(root.get(), path, error);
+  if (!matches) Fail("libfi refused " + path + ": " + error.c_str());
+  std::size_t count = 0;
+  while (matches->Next()) {
+    if (current) benchmark::DoNotOptimize(matches->Current());
+    ++count;
+  }
+  DeleteFIMatches(matches);
+  return count;
+}
+
+std::size_t CountSet(const SetQuery& q, SetForm form, const TreeSet& trees) {
+  switch (form) {
+    case SetForm::kFiMatches: return CountFi(trees, q.path, false);
+    case SetForm::kFiMatchesCurrent: return CountFi(trees, q.path, true);
+    case SetForm::kPugiNodeSet: return CompilePugi(q.xpath).evaluate_node_set(trees.pugiRoot()).size();
+    case SetForm::kFiMoveTo: {
+      IteratorPtr it = trees.NewIterator();
+      return it->MoveTo(q.path) ? 1 : 0;
+    }
+    case SetForm::kPugiFirst: return CompilePugi(q.xpath).evaluate_node(trees.pugiRoot()) ? 1 : 0;
+  }
+  return 0;
+}
+
+void CheckSets(const std::vector<SetQuery>& queries) {
+  for (const SetQuery& q : queries) {
+    const TreeSet& trees = Trees().Get(q.shape, q.size);
+    for (SetForm form : q.Forms()) {
+      const std::size_t got = CountSet(q, form, trees);
+      if (got != q.expectedCount) {
+        Fail("check failed for " + q.Name(form) + ": " + std::to_string(got) + " nodes, expected " +
+             std::to_string(q.expectedCount));
+      }
+    }
+  }
+  std::printf("All %zu match-set queries give the same number of nodes in every form.\n",
+              queries.size());
+}
+
+void TimeSet(benchmark::State& state, const SetQuery& q, SetForm form) {
+  const TreeSet& trees = Trees().Get(q.shape, q.size);
+  switch (form) {
+    case SetForm::kFiMatches:
+    case SetForm::kFiMatchesCurrent:
+      for (auto _ : state) benchmark::DoNotOptimize(CountFi(trees, q.path, form == SetForm::kFiMatchesCurrent));
+      break;
+    case SetForm::kPugiNodeSet: {
+      pugi::xpath_query query = CompilePugi(q.xpath);
+      pugi::xml_node root = trees.pugiRoot();
+      for (auto _ : state) benchmark::DoNotOptimize(query.evaluate_node_set(root).size());
+      break;
+    }
+    case SetForm::kFiMoveTo: {
+      IteratorPtr it = trees.NewIterator();
+      ParsedPath path(q.path);
+      for (auto _ : state) {
+        bool moved = it->MoveTo(path.get());
+        benchmark::DoNotOptimize(moved);
+        ReturnToRoot(*it);
+      }
+      break;
+    }
+    case SetForm::kPugiFirst: {
+      pugi::xpath_query query = CompilePugi(q.xpath);
+      pugi::xml_node root = trees.pugiRoot();
+      for (auto _ : state) benchmark::DoNotOptimize(query.evaluate_node(root));
+      break;
+    }
+  }
+}
+
 /// Keeps the median CPU time of every benchmark (in µs) while the console shows the runs as
 /// usual. CPU time, not wall time: every engine runs on one thread, and on a shared machine
 /// the wall time also counts the other programs' turns.
@@ -410,6 +544,33 @@ void PrintTable(const std::vector<Query>& queries, const MedianCollector& result
                 Cell(t[0] / t[1], "%.3g").c_str(), Cell(t[0] / t[3], "%.3g").c_str(),
                 Cell(t[4], "%.4g").c_str(), Cell(t[5], "%.4g").c_str(), Cell(t[6], "%.4g").c_str(),
                 Cell(t[4] / t[5], "%.3g").c_str());
+  }
+}
+
+void PrintSetTable(const std::vector<SetQuery>& queries, const MedianCollector& results) {
+  std::printf("\nMatch sets: every node a path selects (CreateFIMatches, Next only and Next with "
+              "Current),\nagainst pugixml's compiled XPath node set; query 4 is a first match "
+              "(MoveTo(FIPath*) against evaluate_node).\n\n");
+  std::printf("%-3s %7s %8s | %12s %12s %12s | %8s %8s | %s\n", "M", "size", "nodes", "libfi",
+              "libfi+Current", "pugixml", "fi/pugi", "fi+C/pugi", "query");
+  for (const SetQuery& q : queries) {
+    double fi = 0;
+    double withCurrent = std::nan("");
+    double pugi = 0;
+    if (q.firstOnly) {
+      fi = results.Micros(q.Name(SetForm::kFiMoveTo));
+      pugi = results.Micros(q.Name(SetForm::kPugiFirst));
+    } else {
+      fi = results.Micros(q.Name(SetForm::kFiMatches));
+      withCurrent = results.Micros(q.Name(SetForm::kFiMatchesCurrent));
+      pugi = results.Micros(q.Name(SetForm::kPugiNodeSet));
+    }
+    std::printf("%-3d %7zu %8zu | %12s %12s %12s | %8s %8s | %s  vs  %s\n", q.number, q.size,
+                q.expectedCount, Cell(fi, "%.4g").c_str(), Cell(withCurrent, "%.4g").c_str(),
+                Cell(pugi, "%.4g").c_str(), Cell(fi / pugi, "%.3g").c_str(),
+                Cell(withCurrent / pugi, "%.3g").c_str(),
+                q.path.size() > 24 ? (q.path.substr(0, 21) + "...").c_str() : q.path.c_str(),
+                q.xpath.size() > 28 ? (q.xpath.substr(0, 25) + "...").c_str() : q.xpath.c_str());
   }
 }
 
@@ -497,11 +658,38 @@ int main(int argc, char** argv) {
   const Settings& settings = quick ? kQuick : kFull;
   const std::vector<Query> queries = SelectByFilter(MakeQueries(settings), settings);
   CheckAll(queries);
+  std::vector<SetQuery> setQueries = MakeSetQueries(settings);
+  {
+    // Only the match-set queries that --benchmark_filter leaves a form of.
+    std::string filter = benchmark::GetBenchmarkFilter();
+    if (!(filter.empty() || filter == "." || filter == "all")) {
+      const bool negative = filter[0] == '-';
+      const std::regex pattern(negative ? filter.substr(1) : filter);
+      std::vector<SetQuery> selected;
+      for (SetQuery& q : setQueries) {
+        bool wanted = false;
+        for (SetForm form : q.Forms()) wanted |= std::regex_search(q.Name(form), pattern) != negative;
+        if (wanted) selected.push_back(std::move(q));
+      }
+      setQueries = std::move(selected);
+    }
+  }
+  CheckSets(setQueries);
 
   for (const Query& q : queries) {
     for (Form form : kForms) {
       benchmark::RegisterBenchmark(q.Name(form).c_str(),
                                    [&q, form](benchmark::State& state) { Time(state, q, form); })
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(settings.minTime)
+          ->Repetitions(settings.repetitions)
+          ->DisplayAggregatesOnly(true);
+    }
+  }
+  for (const SetQuery& q : setQueries) {
+    for (SetForm form : q.Forms()) {
+      benchmark::RegisterBenchmark(q.Name(form).c_str(),
+                                   [&q, form](benchmark::State& state) { TimeSet(state, q, form); })
           ->Unit(benchmark::kMicrosecond)
           ->MinTime(settings.minTime)
           ->Repetitions(settings.repetitions)
@@ -514,6 +702,7 @@ int main(int argc, char** argv) {
   Trees().Clear();
 
   PrintTable(queries, results);
+  PrintSetTable(setQueries, results);
   PrintMemory(Trees());
   PrintGoals(queries, results, Trees());
   benchmark::Shutdown();

@@ -8,12 +8,16 @@
 //   ~             continue on a clone (which must compare equal)
 //   :text         ResolveAlias(text)
 //   =path         MoveTo with a parsed path and its argument
+//   *path         every match of CreateFIMatches: each stands below or beside the start, comes
+//                 after the one before it in document order, and the first is where MoveTo goes
 //   anything else MoveTo(the line)
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "FIMatches.h"
 #include "FuzzSupport.h"
 
 namespace {
@@ -61,13 +65,56 @@ void CheckedMove(FIIterator& it, const std::string& line, bool byTree) {
     FUZZ_CHECK_MSG(it.Depth() == depthBefore, "failed move %s changed the depth", line.c_str());
     FUZZ_CHECK_MSG(it.Compare(before.get()) == 0, "failed move %s moved", line.c_str());
     FUZZ_CHECK_MSG(FramesOf(it) == framesBefore, "failed move %s changed variables", line.c_str());
-  } else {
+  } else if (line.find('^') == std::string::npos) {
+    // Without a parent step a move only goes down.
     FUZZ_CHECK(it.Depth() >= depthBefore);
     FUZZ_CHECK(it.Compare(before.get()) >= 0);
     FUZZ_CHECK_MSG(pathAfter.compare(0, pathBefore.size(), pathBefore) == 0,
                    "move %s left the way down: %s -> %s", line.c_str(), pathBefore.c_str(),
                    pathAfter.c_str());
   }
+}
+
+// The position as the child index at each level from the top: document order is the order of
+// these routes (a route before the routes it begins).
+std::vector<int> RouteOf(FIIterator& at) {
+  IteratorPtr walker(at.Clone());
+  FUZZ_CHECK(walker != nullptr);
+  std::vector<int> route;
+  while (walker->Depth() > 0) {
+    int index = 0;
+    while (walker->MoveToPrevious()) ++index;
+    route.insert(route.begin(), index);
+    walker->MoveToParent();
+  }
+  return route;
+}
+
+// Every match of the path from it: in document order without repeats, bounded in number, and
+// led by the node MoveTo reaches when it moves. it does not move.
+void CheckMatches(FIIterator& it, const std::string& path) {
+  const std::string before = PathOf(it);
+  FIAttribute error;
+  FIMatches* matches = CreateFIMatches(&it, path, error);
+  if (!matches) {
+    FUZZ_CHECK_MSG(std::string(error.c_str()).rfind("Parse error, ", 0) == 0, "%s", error.c_str());
+    return;
+  }
+  std::vector<int> previous;
+  int count = 0;
+  while (matches->Next() && ++count <= 1000) {
+    FIIterator* at = matches->Current();
+    FUZZ_CHECK(at != nullptr);
+    std::vector<int> route = RouteOf(*at);
+    if (count > 1) FUZZ_CHECK_MSG(previous < route, "%s: matches out of order", path.c_str());
+    if (count == 1) {
+      IteratorPtr moved(it.Clone());
+      if (moved->MoveTo(path)) FUZZ_CHECK_MSG(moved->Compare(at) == 0, "%s: first match", path.c_str());
+    }
+    previous = std::move(route);
+  }
+  DeleteFIMatches(matches);
+  FUZZ_CHECK(PathOf(it) == before);
 }
 
 }  // namespace
@@ -123,6 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       } else if (first == '=') {
         CheckedMove(*it, rest, true);
+      } else if (first == '*') {
+        CheckMatches(*it, rest);
       } else {
         CheckedMove(*it, line, false);
       }

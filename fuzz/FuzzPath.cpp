@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "path/FIPathNode.h"
+#include "path/PathGrammar.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ using fuzzsupport::PathPtr;
 using Token = FIParser::Token;
 
 constexpr const char* kOperators = "%#'&!|()[].=";
+// Operator tokens also made in brackets ('<', '>') and right after '[' ('?').
+constexpr const char* kBracketOperators = "<>?";
 
 // Text as one quoted string token: quotes doubled inside.
 std::string Quoted(const std::string& text) {
@@ -43,7 +46,9 @@ std::vector<TokenCopy> Drain(FIParser& parser) {
   while (Token* token = parser.NextToken()) {
     FUZZ_CHECK(parser.Peek(-1) == token);
     if (token->kind == Token::TOKEN_OPERATOR) {
-      FUZZ_CHECK(token->op != 0 && std::string(kOperators).find(token->op) != std::string::npos);
+      FUZZ_CHECK(token->op != 0 &&
+                 (std::string(kOperators).find(token->op) != std::string::npos ||
+                  std::string(kBracketOperators).find(token->op) != std::string::npos));
       FUZZ_CHECK(token->text == nullptr);
       tokens.push_back({token->kind, token->op, std::string()});
     } else {
@@ -78,15 +83,37 @@ std::string Print(const std::vector<TokenCopy>& tokens) {
   return out;
 }
 
-// A tree as path text that parses back to the same tree: names, counts, values and arguments
-// quoted, every condition with its joint written out. Nesting is capped by the grammar, so the
-// recursion over conditions is bounded.
+const char* ComparisonText(FIComparison comparison) {
+  switch (comparison) {
+    case FIComparison::Equal: return "=";
+    case FIComparison::NotEqual: return "!=";
+    case FIComparison::Less: return "<";
+    case FIComparison::LessEqual: return "<=";
+    case FIComparison::Greater: return ">";
+    case FIComparison::GreaterEqual: return ">=";
+  }
+  return "=";
+}
+
+// A tree as path text that parses back to the same tree: names, counts, keys, values and
+// arguments quoted (but "**" and "^" steps bare), every condition with its joint written out.
+// Nesting is capped by the grammar, so the recursion over conditions is bounded.
 void PrintChain(const FIPathNode* node, std::string& out) {
   for (bool first = true; node; node = node->GetNextNode(), first = false) {
     if (!first) out += '.';
     if (node->IsQuoted()) out += '\'';
     if (node->IsNameVariable()) out += '%';
-    if (!node->GetName().empty()) out += Quoted(node->GetName());
+    if (node->IsAnyDepth() || node->IsParentStep()) {
+      FUZZ_CHECK(!node->IsNameVariable());
+      out += node->GetName();
+    } else if (!node->GetName().empty()) {
+      out += Quoted(node->GetName());
+    }
+    const FIAttribute& key = node->GetKeyAttribute();
+    if (!key.IsNull()) {
+      FUZZ_CHECK(node->GetCountAttribute().IsNull());
+      out += std::string("#(") + (node->IsKeyVariable() ? "%" : "") + Quoted(key.c_str()) + ")";
+    }
     const FIAttribute& count = node->GetCountAttribute();
     if (count.GetType() == FIAttribute::FT_INT) {
       out += '#' + Quoted(std::to_string(count.ival()));
@@ -102,10 +129,17 @@ void PrintChain(const FIPathNode* node, std::string& out) {
       if (entry.flags & FIConditionNot) out += '!';
       out += '[';
       FUZZ_CHECK(entry.condition && entry.condition->GetPath());
+      if (entry.condition->IsExistential()) out += '?';
       PrintChain(entry.condition->GetPath(), out);
       if (const FIAttribute* value = entry.condition->GetValue()) {
         FUZZ_CHECK(value->GetType() == FIAttribute::FT_STRING);
-        out += '=' + Quoted(value->c_str());
+        out += ComparisonText(entry.condition->GetComparison());
+        if (entry.condition->IsLiteralValue()) {
+          FUZZ_CHECK(value->c_str()[0] == '%');
+          out += "%%" + Quoted(value->c_str() + 1);
+        } else {
+          out += Quoted(value->c_str());
+        }
       }
       out += ']';
     }
@@ -125,7 +159,9 @@ bool SameValue(const FIAttribute& a, const FIAttribute& b) {
 bool SameChain(const FIPathNode* a, const FIPathNode* b) {
   for (; a && b; a = a->GetNextNode(), b = b->GetNextNode()) {
     if (a->GetName() != b->GetName() || a->IsQuoted() != b->IsQuoted() ||
-        a->IsNameVariable() != b->IsNameVariable() ||
+        a->IsNameVariable() != b->IsNameVariable() || a->IsAnyDepth() != b->IsAnyDepth() ||
+        a->IsParentStep() != b->IsParentStep() || a->IsKeyVariable() != b->IsKeyVariable() ||
+        !SameValue(a->GetKeyAttribute(), b->GetKeyAttribute()) ||
         !SameValue(a->GetCountAttribute(), b->GetCountAttribute()) ||
         !SameValue(a->GetArgument(), b->GetArgument()) ||
         a->GetConditions().size() != b->GetConditions().size()) {
@@ -137,6 +173,9 @@ bool SameChain(const FIPathNode* a, const FIPathNode* b) {
       const FIAttribute* va = ca.condition->GetValue();
       const FIAttribute* vb = cb.condition->GetValue();
       if (ca.flags != cb.flags || (va == nullptr) != (vb == nullptr) ||
+          ca.condition->GetComparison() != cb.condition->GetComparison() ||
+          ca.condition->IsLiteralValue() != cb.condition->IsLiteralValue() ||
+          ca.condition->IsExistential() != cb.condition->IsExistential() ||
           (va && !SameValue(*va, *vb)) ||
           !SameChain(ca.condition->GetPath(), cb.condition->GetPath())) {
         return false;
@@ -191,6 +230,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(message.size() >= source.size() &&
                message.compare(message.size() - source.size(), source.size(), source) == 0);
     return 0;
+  }
+
+  // The stricter reading of the same text fails only for text after the path's end.
+  {
+    FIParser whole;
+    whole = text;
+    FIPathNode wholeRoot;
+    FIAttribute wholeError;
+    if (!fi::detail::ParseWholePath(whole, wholeRoot, wholeError)) {
+      FUZZ_CHECK_MSG(std::string(wholeError.c_str()).rfind("Parse error, end of path expected", 0) == 0,
+                     "%s", wholeError.c_str());
+    } else {
+      FUZZ_CHECK(SameChain(root, &wholeRoot));
+    }
   }
 
   std::string printed;

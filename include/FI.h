@@ -5,6 +5,7 @@
 #include "FIFoundation.h"
 #include "FIPath.h"
 #include "FIIterator.h"
+#include "FIMatches.h"
 #include "FICollection.h"
 #include "FIReference.h"
 #include "FISolver.h"

@@ -15,9 +15,10 @@ class FIPath;
 
 /// Splits a path expression into tokens and hands them out one at a time.
 ///
-/// The twelve operator characters "%#'&!|()[].=" each make an operator token; a double quote at
-/// a token start opens a quoted string ("" inside stands for one quote; a string left open runs
-/// to the end of the text); anything else is a word running up to the next operator character.
+/// The twelve operator characters "%#'&!|()[].=" each make an operator token; so do '<' and '>'
+/// between square brackets, and '?' right after '['. A double quote at a token start opens a
+/// quoted string ("" inside stands for one quote; a string left open runs to the end of the
+/// text); anything else is a word running up to the next operator character.
 /// Blanks are text. An integer source gives one string token "%d", a real one "%.12lg", a null
 /// source no tokens. The tokenizer never reports an error.
 class FI_EXPORT FIParser {
@@ -28,6 +29,7 @@ class FI_EXPORT FIParser {
     int kind = TOKEN_NONE;
     char op = 0;                 ///< the operator character; 0 in a string token
     const char* text = nullptr;  ///< NUL-terminated text of a string token; null for operators
+    bool quoted = false;         ///< a string token written in double quotes
   };
 
   /// An empty parser: null source, no tokens.

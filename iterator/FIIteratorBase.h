@@ -16,6 +16,11 @@
 class FICollectionElement;
 class FIPathNode;
 
+namespace fi::detail {
+class PathWalk;
+struct PathProgram;
+}
+
 /// The implementation of FIIterator. Its position is the current node plus one frame per level
 /// descended; the display part is handed to the host around wrapped node requests. Paths given
 /// to it are trees made by this library's parser (FIPathNode chains).
@@ -134,8 +139,19 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   FIIterator* ResolveAliasOrThrow(const char* text, const char** rest);
 
  private:
+  friend class fi::detail::PathWalk;
+
   // Evaluate, letting std::bad_alloc through once the iterator is back where it started.
   bool EvaluateOrThrow(FIPath* path, FIAttribute& argument);
+  // Evaluates a chain with "**" or "^" steps (or just its first step): the first node in
+  // document order that the all-matches walk gives. On failure the iterator is where it was.
+  bool EvaluateByWalk(const FIPathNode& first, FIAttribute& argument, bool wholeChain);
+  // Exchanges positions (node, frames, level variables, revisit counts) with other, a copy of
+  // this iterator that has moved since.
+  void TakePosition(FIIteratorBase& other) noexcept;
+  // A condition tested through the all-matches walk: for "[?...]" (firstOnly false) some node
+  // its sub-path selects meets the test; for a sub-path with "**" or "^" the first one does.
+  bool TestByWalk(FIPathCondition& condition, bool firstOnly);
   // A copy of source at the same position, for Clone.
   explicit FIIteratorBase(FIIteratorBase& source);
 
@@ -171,6 +187,8 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // The child that a step with this name (not empty), count (-1 for none) and conditions (none
   // when step is null) selects; on failure the iterator is where it was.
   bool MatchChild(const std::string& name, int count, const FIPathNode* step);
+  // MatchChild for a step with a key (#(key)): the child must also have that key text.
+  bool MatchKeyedChild(const std::string& name, int count, const FIPathNode& step);
   // MoveTo for a path of plain names (no operators, quotes or empty steps), without parsing.
   bool MoveAlongNames(const std::string& path);
   // A condition whose sub-path stays on the current node: its attribute argument (or "value")
@@ -179,7 +197,7 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // The attribute as a condition reads it (with a display of its own, as a copy would have).
   void ReadConditionAttribute(const FIAttribute& name, FIAttribute& value);
   // Whether the value read meets the condition's comparison (presence without one).
-  bool CompareConditionValue(const FIAttribute& value, const FIAttribute* expected) const;
+  bool CompareConditionValue(const FIAttribute& value, const FIPathCondition& condition) const;
 
   // Node access with the given display bound around the request.
   void ReadAttribute(const FIAttribute& name, FIAttribute& value, FI::Display* display);

@@ -2,9 +2,13 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "iterator/AttributeNames.h"
 #include "iterator/FIIteratorBase.h"
+#include "iterator/PathProgram.h"
+#include "iterator/PathWalk.h"
+#include "iterator/ValueOrder.h"
 #include "path/FIPathNode.h"
 
 namespace {
@@ -55,19 +59,28 @@ class StepName {
 
 namespace {
 
+// Whether a step written as this word is a plain name: "**" and "^" are steps of their own.
+bool IsPlainName(std::string_view word) { return word != "**" && word != "^"; }
+
 // Whether text is a path of plain names: non-empty words joined by single full stops, with no
-// operator character, no double quote and no NUL. Such a path parses into a chain of steps
-// that carry only their names, so it can be walked without building the tree.
+// operator character, no double quote, no NUL and no step "**" or "^". Such a path parses into
+// a chain of steps that carry only their names, so it can be walked without building the tree.
 bool IsPlainPath(const std::string& text) {
   static constexpr std::string_view kSpecial("%#'&!|()[]=\"\0", 13);
   if (text.empty() || text.front() == '.' || text.back() == '.') return false;
   char previous = 0;
-  for (const char c : text) {
-    if (c == '.' && previous == '.') return false;
+  std::size_t wordStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      if (previous == '.') return false;
+      if (!IsPlainName(std::string_view(text).substr(wordStart, i - wordStart))) return false;
+      wordStart = i + 1;
+    }
     if (kSpecial.find(c) != std::string_view::npos) return false;
     previous = c;
   }
-  return true;
+  return IsPlainName(std::string_view(text).substr(wordStart));
 }
 
 }  // namespace
@@ -126,6 +139,9 @@ bool FIIteratorBase::Evaluate(FIPath* path, FIAttribute& argument) {
 
 bool FIIteratorBase::EvaluateOrThrow(FIPath* path, FIAttribute& argument) {
   if (!path) return false;
+  if (fi::detail::NeedsWalk(static_cast<FIPathNode*>(path))) {
+    return EvaluateByWalk(*static_cast<FIPathNode*>(path), argument, true);
+  }
   // Step by step without recursion: a step that fails leaves the depth as it found it, and
   // every step before it gives back its own descent, so a failure returns to the start.
   const std::size_t start = frames_.size();
@@ -154,13 +170,89 @@ bool FIIteratorBase::MatchName(std::string_view expected, FIAttribute& scratch) 
   return SameName(TextOf(scratch), expected);
 }
 
+bool FIIteratorBase::EvaluateByWalk(const FIPathNode& first, FIAttribute& argument,
+                                    bool wholeChain) {
+  std::string problem;
+  auto program = fi::detail::CompileProgram(&first, this, problem, wholeChain);
+  if (!program) return false;
+  const FIPathNode* last = &first;
+  while (wholeChain && last->GetNextNode()) last = last->GetNextNode();
+  if (program->lift == 0) {
+    // The walk goes down from here and comes back when it finds nothing.
+    fi::detail::PathWalk walk(*this, *program);
+    if (!walk.Next()) return false;
+    argument = last->GetArgument();
+    return true;
+  }
+  // A walk that starts further up runs on a copy, whose position this iterator then takes.
+  FIIterator* copy = Clone();
+  if (!copy) throw std::bad_alloc();
+  struct Owner {
+    FIIterator* it;
+    ~Owner() { DeleteFIIterator(it); }
+  } owner{copy};
+  auto& walker = static_cast<FIIteratorBase&>(*copy);
+  fi::detail::PathWalk walk(walker, *program);
+  if (!walk.Next()) return false;
+  TakePosition(walker);
+  argument = last->GetArgument();
+  return true;
+}
+
+void FIIteratorBase::TakePosition(FIIteratorBase& other) noexcept {
+  // Both are copies of one iterator, so the frames they share above the walk are the same.
+  std::swap(current_, other.current_);
+  std::swap(frames_, other.frames_);
+  std::swap(variables_, other.variables_);
+  frameNodes_.Swap(other.frameNodes_);
+  std::swap(countedNodes_, other.countedNodes_);
+  std::swap(untrackedCursors_, other.untrackedCursors_);
+}
+
 bool FIIteratorBase::MatchStep(FIPath* path) {
   if (!path) return false;
   const auto& step = static_cast<const FIPathNode&>(*path);
+  if (step.IsAnyDepth() || step.IsParentStep()) {
+    FIAttribute argument;
+    try {
+      return EvaluateByWalk(step, argument, false);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
   const StepName name(step, this);
   int count = step.GetCount(this);
+  const FIAttribute& key = step.GetKeyAttribute();
+  if (!key.IsNull()) return MatchKeyedChild(name.str(), count, step);
   if (name.text().empty() && count == -1) return TestConditionsOf(step);
   return MatchChild(name.str(), count, &step);
+}
+
+bool FIIteratorBase::MatchKeyedChild(const std::string& name, int count, const FIPathNode& step) {
+  FIAttribute wanted;
+  if (!step.IsKeyVariable()) {
+    wanted = step.GetKeyAttribute();
+  } else if (!LookupVariable(step.GetKeyAttribute(), wanted)) {
+    // An unset key variable gives no key, as an unset count variable gives no count.
+    if (name.empty() && count == -1) return TestConditionsOf(step);
+    return MatchChild(name, count, &step);
+  }
+  const std::string_view key(wanted.c_str(), static_cast<std::size_t>(wanted.stvallen()));
+  const bool named = !name.empty() && name != "*";
+  if (named ? !MoveToChild(name) : !MoveToFirstChild()) return false;
+  FIAttribute scratch;
+  for (;;) {
+    if (!named || MatchName(name, scratch)) {
+      KeyText(frames_.size(), scratch);
+      if (TextOf(scratch) == key && TestConditionsOf(step) && (count < 0 || --count < 0)) {
+        return true;
+      }
+    }
+    if (!MoveToNext()) {
+      MoveToParent();
+      return false;
+    }
+  }
 }
 
 bool FIIteratorBase::MatchChild(const std::string& name, int count, const FIPathNode* step) {
@@ -225,13 +317,52 @@ namespace {
 // and only names (by its argument) the attribute to read there.
 bool StaysOnTheNode(const FIPathNode* step, FIIterator* context) {
   return step && !step->GetNextNode() && !step->IsNameVariable() && step->GetName().empty() &&
-         step->GetConditions().empty() && step->GetCount(context) == -1;
+         step->GetConditions().empty() && step->GetKeyAttribute().IsNull() &&
+         step->GetCount(context) == -1;
 }
 
 }  // namespace
 
+bool FIIteratorBase::TestByWalk(FIPathCondition& condition, bool firstOnly) {
+  const auto* subPath = static_cast<const FIPathNode*>(condition.GetPath());
+  std::string problem;
+  auto program = fi::detail::CompileProgram(subPath, this, problem);
+  if (!program) return false;
+  const FIPathNode* last = subPath;
+  while (last->GetNextNode()) last = last->GetNextNode();
+  const FIAttribute& argument = last->GetArgument();
+  const FIAttribute* expected = condition.GetValue();
+  FIIterator* copy = nullptr;
+  if (program->lift > 0) {
+    copy = Clone();
+    if (!copy) throw std::bad_alloc();
+  }
+  struct Owner {
+    FIIterator* it;
+    ~Owner() { DeleteFIIterator(it); }
+  } owner{copy};
+  FIIteratorBase& walker = copy ? static_cast<FIIteratorBase&>(*copy) : *this;
+  fi::detail::PathWalk walk(walker, *program);
+  struct Abandon {
+    fi::detail::PathWalk& walk;
+    ~Abandon() { walk.Abandon(); }
+  } abandon{walk};
+  while (walk.Next()) {
+    if (argument.IsNull() && !expected) return true;  // existence test
+    FIAttribute value;
+    walker.ReadConditionAttribute(argument.IsNull() ? fi::detail::ValueName() : argument, value);
+    if (CompareConditionValue(value, condition)) return true;
+    if (firstOnly) return false;
+  }
+  return false;
+}
+
 bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
   if (!condition) return false;
+  if (condition->IsExistential()) return TestByWalk(*condition, false);
+  if (fi::detail::NeedsWalk(static_cast<const FIPathNode*>(condition->GetPath()))) {
+    return TestByWalk(*condition, true);
+  }
   const auto* subPath = static_cast<const FIPathNode*>(condition->GetPath());
   if (StaysOnTheNode(subPath, this)) return TestAttribute(subPath->GetArgument(), *condition);
   // The sub-path is walked from here and the walk is unwound afterwards, whatever happens:
@@ -253,7 +384,7 @@ bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
   FIAttribute value;
   ReadConditionAttribute(attributeName, value);
   UnwindTo(start);
-  return CompareConditionValue(value, expected);
+  return CompareConditionValue(value, *condition);
 }
 
 bool FIIteratorBase::TestAttribute(const FIAttribute& argument, FIPathCondition& condition) {
@@ -261,7 +392,7 @@ bool FIIteratorBase::TestAttribute(const FIAttribute& argument, FIPathCondition&
   if (argument.IsNull() && !expected) return true;  // existence test
   FIAttribute value;
   ReadConditionAttribute(argument.IsNull() ? fi::detail::ValueName() : argument, value);
-  return CompareConditionValue(value, expected);
+  return CompareConditionValue(value, condition);
 }
 
 void FIIteratorBase::ReadConditionAttribute(const FIAttribute& name, FIAttribute& value) {
@@ -271,15 +402,17 @@ void FIIteratorBase::ReadConditionAttribute(const FIAttribute& name, FIAttribute
 }
 
 bool FIIteratorBase::CompareConditionValue(const FIAttribute& value,
-                                           const FIAttribute* expected) const {
+                                           const FIPathCondition& condition) const {
   if (value.IsNull()) return false;
+  const FIAttribute* expected = condition.GetValue();
   if (!expected) return true;
   const char* text = expected->c_str();
-  if (text[0] == '%') {
+  if (text[0] == '%' && !condition.IsLiteralValue()) {
     FIAttribute variable;
-    return LookupVariable(FIAttribute(text + 1), variable) && value.compare(variable) == 0;
+    if (!LookupVariable(FIAttribute(text + 1), variable)) return false;
+    return fi::detail::Compares(condition.GetComparison(), value, variable);
   }
-  return value.compare(*expected) == 0;
+  return fi::detail::Compares(condition.GetComparison(), value, *expected);
 }
 
 FIIterator* FIIteratorBase::ResolveAlias(const char* text, const char** rest) {

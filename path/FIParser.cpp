@@ -12,6 +12,26 @@ using Token = FIParser::Token;
 // One of the twelve operator characters.
 bool IsOperatorChar(char c) { return c != '\0' && std::strchr("%#'&!|()[].=", c) != nullptr; }
 
+// Where the scan stands: inside square brackets '<' and '>' are comparison operators too, and a
+// '?' right after '[' marks a condition that tries every node its path selects. Elsewhere the
+// three are ordinary characters of a word.
+struct ScanContext {
+  int bracketDepth = 0;
+  bool afterOpenBracket = false;
+
+  bool IsOperator(char c) const {
+    if (IsOperatorChar(c)) return true;
+    if (bracketDepth > 0 && (c == '<' || c == '>')) return true;
+    return afterOpenBracket && c == '?';
+  }
+  // Notes the token just read: an operator character, or 0 for a string.
+  void Took(char op) {
+    afterOpenBracket = op == '[';
+    if (op == '[') ++bracketDepth;
+    if (op == ']' && bracketDepth > 0) --bracketDepth;
+  }
+};
+
 // Short expressions get their token list in one allocation; longer ones grow it as they go.
 constexpr std::size_t kTokenReserve = 64;
 
@@ -118,6 +138,7 @@ void FIParser::Parse() {
 
   tokens_.reserve(std::min(length, kTokenReserve));
   const char* p = text;
+  ScanContext context;
   while (*p) {
     const char c = *p;
     if (c == '"') {
@@ -139,16 +160,20 @@ void FIParser::Parse() {
       }
       *out = '\0';
       AppendStringToken(static_cast<std::size_t>(out - start));
-    } else if (IsOperatorChar(c)) {
+      tokens_.back().quoted = true;
+      context.Took(0);
+    } else if (context.IsOperator(c)) {
       Token token;
       token.kind = Token::TOKEN_OPERATOR;
       token.op = c;
       tokens_.push_back(token);
+      context.Took(c);
       ++p;
     } else {
       // A word runs up to the next operator character; blanks and quotes inside belong to it.
+      context.Took(0);
       const char* end = p + 1;
-      while (*end && !IsOperatorChar(*end)) ++end;
+      while (*end && !context.IsOperator(*end)) ++end;
       const std::size_t n = static_cast<std::size_t>(end - p);
       char* out = AppendStringToken(n);
       std::memcpy(out, p, n);

@@ -24,6 +24,25 @@ struct DumpTask {
 // depth of tree can overflow it.
 int Deeper(int indent, int n) { return std::min(indent + n, kMaxDumpIndent); }
 
+// The line that stands for a condition's comparison operator.
+const char* ComparisonLine(FIComparison comparison) {
+  switch (comparison) {
+    case FIComparison::Equal:
+      return "  =\n";
+    case FIComparison::NotEqual:
+      return "  !=\n";
+    case FIComparison::Less:
+      return "  <\n";
+    case FIComparison::LessEqual:
+      return "  <=\n";
+    case FIComparison::Greater:
+      return "  >\n";
+    case FIComparison::GreaterEqual:
+      return "  >=\n";
+  }
+  return "  =\n";
+}
+
 void WriteLine(std::string& line, int indent, const char* text, const char* value = nullptr) {
   line.assign(static_cast<std::size_t>(indent), ' ');
   line += text;
@@ -98,11 +117,11 @@ void FIPathNode::Dump(int indent) const {
       if (const FIAttribute* value = condition->GetValue()) {
         // The value's text lives in the tree, which outlives the dump.
         tasks.push_back({nullptr, "   ", value->c_str(), at});
-        tasks.push_back({nullptr, "  =\n", nullptr, at});
+        tasks.push_back({nullptr, ComparisonLine(condition->GetComparison()), nullptr, at});
       }
       if (condition->GetPath())
         tasks.push_back({condition->GetPath(), nullptr, nullptr, Deeper(at, 3)});
-      tasks.push_back({nullptr, "  [\n", nullptr, at});
+      tasks.push_back({nullptr, condition->IsExistential() ? "  [?\n" : "  [\n", nullptr, at});
       if (entry->flags & FIConditionNot) tasks.push_back({nullptr, "  !\n", nullptr, at});
       tasks.push_back({nullptr, (entry->flags & FIConditionOr) ? "  |\n" : "  &\n", nullptr, at});
     }

@@ -20,7 +20,11 @@ constexpr int FIConditionOr = 1;
 constexpr int FIConditionAnd = 2;
 constexpr int FIConditionNot = 4;
 
-/// The bracketed part of a condition: the sub-path, and the comparison value written after '='.
+/// How a condition compares the attribute it reads with its value.
+enum class FIComparison { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+/// The bracketed part of a condition: the sub-path, and the comparison value written after '='
+/// (or another comparison operator).
 class FIPathCondition {
  public:
   /// A condition with a new empty sub-path and no value.
@@ -33,6 +37,14 @@ class FIPathCondition {
   FIPathNode* GetPath() const { return path_.get(); }
   /// The comparison value (a string), or null when the condition has no '='. Borrowed.
   const FIAttribute* GetValue() const { return value_.get(); }
+  /// The comparison operator (Equal when the condition has no value).
+  FIComparison GetComparison() const { return comparison_; }
+  /// True for a value written with the %% escape: its text begins with a literal '%' and names
+  /// no variable.
+  bool IsLiteralValue() const { return literalValue_; }
+  /// True for a condition written "[?...]": it holds when any node its sub-path selects meets
+  /// the test, not only the first one.
+  bool IsExistential() const { return existential_; }
 
  private:
   friend class FIPathNode;
@@ -40,6 +52,9 @@ class FIPathCondition {
 
   std::unique_ptr<FIPathNode> path_;
   std::unique_ptr<FIAttribute> value_;
+  FIComparison comparison_ = FIComparison::Equal;
+  bool literalValue_ = false;
+  bool existential_ = false;
 };
 
 /// One entry of a step's condition list: the flags and the condition it owns.
@@ -87,6 +102,18 @@ class FIPathNode : public FIPath {
   const std::vector<FIPathConditionEntry>& GetConditions() const { return conditions_; }
   /// The attribute name written in parentheses after the step, or null.
   const FIAttribute& GetArgument() const { return argument_; }
+  /// The key written as #(key) (or the variable's name after #(%), as a string), or null.
+  const FIAttribute& GetKeyAttribute() const { return key_; }
+  /// True when the key was written #(%name): the variable's value is the key text.
+  bool IsKeyVariable() const { return keyIsVariable_; }
+  /// True for the step "**": the node reached so far and every node below it.
+  bool IsAnyDepth() const { return anyDepth_; }
+  /// True for the step "^": the parent of the node reached so far.
+  bool IsParentStep() const { return parentStep_; }
+  /// True for a step written with none of name, count and key: it stays on the node reached.
+  bool StaysInPlace() const {
+    return name_.empty() && !nameIsVariable_ && count_.IsNull() && key_.IsNull();
+  }
 
  private:
   friend class fi::detail::PathGrammar;
@@ -103,6 +130,10 @@ class FIPathNode : public FIPath {
   std::vector<FIPathConditionEntry> conditions_;
   FIAttribute argument_;
   std::string tag_;
+  FIAttribute key_;
+  bool keyIsVariable_ = false;
+  bool anyDepth_ = false;
+  bool parentStep_ = false;
 };
 
 namespace fi::detail {

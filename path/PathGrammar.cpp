@@ -2,6 +2,7 @@
 #include "path/PathGrammar.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace fi::detail {
@@ -16,12 +17,59 @@ bool IsOp(const Token* token, char op) {
 
 bool IsString(const Token* token) { return token && token->kind == Token::TOKEN_STRING; }
 
+bool IsWord(const Token* token) { return IsString(token) && !token->quoted; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A whole number in digits that an int holds, blanks around it allowed: what a count may be.
+bool ReadCount(const char* text, int& count) {
+  while (IsBlank(*text)) ++text;
+  const char* end = text;
+  while (*end >= '0' && *end <= '9') ++end;
+  if (end == text) return false;
+  for (const char* p = end; *p; ++p) {
+    if (!IsBlank(*p)) return false;
+  }
+  long long value = 0;
+  for (const char* p = text; p != end; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > 2147483647LL) return false;
+  }
+  count = static_cast<int>(value);
+  return true;
+}
+
+// [sign] digits ['.' digits] [exponent], with digits on at least one side of the point.
+bool IsDecimalNumber(const std::string& text) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  std::size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
 constexpr const char* kCountExpected = "Parse error, count expected following # in: ";
 constexpr const char* kBracketExpected = "Parse error, [ expected in: ";
 constexpr const char* kStringExpected = "Parse error, string expected in: ";
 constexpr const char* kCloseBracketExpected = "Parse error, ] expected in: ";
 constexpr const char* kCloseParenExpected = "Parse error, ) expected in: ";
 constexpr const char* kNestingTooDeep = "Parse error, conditions nested too deep in: ";
+constexpr const char* kEndExpected = "Parse error, end of path expected in: ";
+constexpr const char* kStepTakesNoCount = "Parse error, ** and ^ take no count or key in: ";
 
 }  // namespace
 
@@ -45,32 +93,105 @@ bool PathGrammar::ParseHead(FIPathNode& node) {
   }
   if (const Token* name = parser_.Peek(0); IsString(name)) {
     node.name_ = name->text;
+    if (!node.nameIsVariable_ && IsWord(name)) {
+      node.anyDepth_ = node.name_ == "**";
+      node.parentStep_ = node.name_ == "^";
+    }
     parser_.NextToken();
     if (!parser_.Peek(0)) return false;
   }
   if (IsOp(parser_.Peek(0), '#')) {
     parser_.NextToken();
-    bool variable = false;
-    if (IsOp(parser_.Peek(0), '%')) {
-      parser_.NextToken();
-      variable = true;
-    }
-    const Token* count = parser_.Peek(0);
-    if (!IsString(count)) {
-      Fail(kCountExpected);
-      return false;
-    }
-    node.count_ = count->text;
-    if (!variable) node.count_.ChangeType(FIAttribute::FT_INT);
-    parser_.NextToken();
+    if (!ParseCount(node)) return false;
     if (!parser_.Peek(0)) return false;
   }
   return true;
 }
 
-bool PathGrammar::NextOpensCondition() {
+bool PathGrammar::ParseCount(FIPathNode& node) {
+  if (node.anyDepth_ || node.parentStep_) {
+    Fail(kStepTakesNoCount);
+    return false;
+  }
+  if (IsOp(parser_.Peek(0), '(')) {
+    // #(key) or #(%name): the same-named sibling whose key text is the key.
+    parser_.NextToken();
+    if (IsOp(parser_.Peek(0), '%')) {
+      parser_.NextToken();
+      node.keyIsVariable_ = true;
+    }
+    const Token* key = parser_.NextToken();
+    if (!IsString(key)) {
+      Fail(kStringExpected);
+      return false;
+    }
+    node.key_ = key->text;
+    if (!IsOp(parser_.NextToken(), ')')) {
+      Fail(kCloseParenExpected);
+      return false;
+    }
+    return true;
+  }
+  bool variable = false;
+  if (IsOp(parser_.Peek(0), '%')) {
+    parser_.NextToken();
+    variable = true;
+  }
+  const Token* count = parser_.Peek(0);
+  int number = 0;
+  if (!IsString(count) || (!variable && !ReadCount(count->text, number))) {
+    Fail(kCountExpected);
+    return false;
+  }
+  node.count_ = count->text;
+  if (!variable) node.count_ = number;
+  parser_.NextToken();
+  return true;
+}
+
+bool PathGrammar::NextOpensCondition(bool inCondition) {
   const Token* token = parser_.Peek(0);
+  // Inside a condition "!=" compares: it ends the sub-path instead of negating a condition.
+  if (IsOp(token, '!') && inCondition && IsOp(parser_.Peek(1), '=')) return false;
   return IsOp(token, '[') || IsOp(token, '|') || IsOp(token, '!') || IsOp(token, '&');
+}
+
+bool PathGrammar::ParseValue(FIPathCondition& condition) {
+  const Token* first = parser_.NextToken();
+  if (IsOp(first, '%')) {
+    if (IsOp(parser_.Peek(0), '%')) {
+      // %% escapes a literal '%'.
+      parser_.NextToken();
+      std::string text = "%";
+      if (IsString(parser_.Peek(0))) text += parser_.NextToken()->text;
+      condition.value_ = std::make_unique<FIAttribute>(text.c_str());
+      condition.literalValue_ = true;
+      return true;
+    }
+    const Token* name = parser_.NextToken();
+    if (!IsString(name)) {
+      Fail(kStringExpected);
+      return false;
+    }
+    condition.value_ = std::make_unique<FIAttribute>(("%" + std::string(name->text)).c_str());
+    return true;
+  }
+  if (!IsString(first)) {
+    Fail(kStringExpected);
+    return false;
+  }
+  std::string text = first->text;
+  // A decimal number's point is a full stop token: "18.5" is three tokens.
+  if (IsWord(first) && IsOp(parser_.Peek(0), '.') && IsWord(parser_.Peek(1))) {
+    const std::string joined = text + "." + parser_.Peek(1)->text;
+    if (IsDecimalNumber(joined)) {
+      parser_.NextToken();
+      parser_.NextToken();
+      text = joined;
+    }
+  }
+  condition.value_ = std::make_unique<FIAttribute>(text.c_str());
+  return true;
 }
 
 FIPathNode* PathGrammar::OpenCondition(FIPathNode& node, std::size_t depth) {
@@ -91,6 +212,8 @@ FIPathNode* PathGrammar::OpenCondition(FIPathNode& node, std::size_t depth) {
     Fail(kBracketExpected);
     return nullptr;
   }
+  const bool existential = IsOp(parser_.Peek(0), '?');
+  if (existential) parser_.NextToken();
   if (depth >= static_cast<std::size_t>(kMaxConditionDepth)) {
     Fail(kNestingTooDeep);
     return nullptr;
@@ -98,6 +221,7 @@ FIPathNode* PathGrammar::OpenCondition(FIPathNode& node, std::size_t depth) {
   FIPathConditionEntry entry;
   entry.flags = flags;
   entry.condition = std::make_unique<FIPathCondition>();
+  entry.condition->existential_ = existential;
   FIPathNode* subPath = entry.condition->GetPath();
   // In the tree before its sub-path is parsed, so a failing sub-path stays visible.
   node.conditions_.push_back(std::move(entry));
@@ -109,13 +233,25 @@ bool PathGrammar::CloseCondition(FIPathNode& node) {
   // The token that the sub-path took as its terminator: '=' or ']' when well formed. A sub-path
   // that ran out of tokens took none, even when the last token read was a ']' of its own.
   const Token* last = terminated_ ? parser_.Peek(-1) : nullptr;
+  bool compares = true;
   if (IsOp(last, '=')) {
-    const Token* value = parser_.NextToken();
-    if (!IsString(value)) {
-      Fail(kStringExpected);
-      return false;
+    condition.comparison_ = FIComparison::Equal;
+  } else if (IsOp(last, '!') && IsOp(parser_.Peek(0), '=')) {
+    parser_.NextToken();
+    condition.comparison_ = FIComparison::NotEqual;
+  } else if (IsOp(last, '<') || IsOp(last, '>')) {
+    const bool orEqual = IsOp(parser_.Peek(0), '=');
+    if (orEqual) parser_.NextToken();
+    if (last->op == '<') {
+      condition.comparison_ = orEqual ? FIComparison::LessEqual : FIComparison::Less;
+    } else {
+      condition.comparison_ = orEqual ? FIComparison::GreaterEqual : FIComparison::Greater;
     }
-    condition.value_ = std::make_unique<FIAttribute>(value->text);
+  } else {
+    compares = false;
+  }
+  if (compares) {
+    if (!ParseValue(condition)) return false;
     last = parser_.NextToken();
   }
   if (!IsOp(last, ']')) {
@@ -161,7 +297,7 @@ bool PathGrammar::Run(FIPathNode& root) {
     if (failed_) return false;
     terminated_ = false;  // ends here unless a terminator is taken below
     if (more) {
-      if (NextOpensCondition()) {
+      if (NextOpensCondition(!owners.empty())) {
         FIPathNode* subPath = OpenCondition(*node, owners.size());
         if (!subPath) return false;
         owners.push_back(node);
@@ -177,7 +313,13 @@ bool PathGrammar::Run(FIPathNode& root) {
       if (failed_) return false;
     }
     // This path has ended; go back to the step whose condition it belongs to, if any.
-    if (owners.empty()) return true;
+    if (owners.empty()) {
+      if (wholeText_ && (terminated_ || parser_.Peek(0))) {
+        Fail(kEndExpected);
+        return false;
+      }
+      return true;
+    }
     node = owners.back();
     owners.pop_back();
     closingCondition = true;
@@ -186,6 +328,10 @@ bool PathGrammar::Run(FIPathNode& root) {
 
 bool ParseStep(FIParser& parser, FIPathNode& root, FIAttribute& error) {
   return PathGrammar(parser, error).Run(root);
+}
+
+bool ParseWholePath(FIParser& parser, FIPathNode& root, FIAttribute& error) {
+  return PathGrammar(parser, error, true).Run(root);
 }
 
 std::unique_ptr<FIPathNode> ParsePath(FIParser& parser, FIAttribute& error) {

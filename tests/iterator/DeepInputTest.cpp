@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "FIMatches.h"
 #include "IteratorTestSupport.h"
 #include "path/FIPathNode.h"
 
@@ -111,6 +112,36 @@ TEST_F(DeepInputTest, DeeplyNestedConditions) {
   EXPECT_EQ(PathOf(*deeper), "R");
 }
 
+TEST_F(DeepInputTest, DeeplyNestedAnyConditionsAndParentSteps) {
+  Load(kLoopModel);
+  const int depth = fi::detail::kMaxConditionDepth;
+  std::string path = "A";
+  for (int i = 1; i < depth; ++i) path += "[?A";
+  path += "[?B=end]";
+  path += std::string(static_cast<std::size_t>(depth - 1), ']');
+  IteratorPtr it = Fresh(true);
+  EXPECT_TRUE(it->MoveTo(path));
+  EXPECT_EQ(PathOf(*it), "R.A");
+
+  // Each "^" takes back one "A" and leaves a test nested in the one before it.
+  const std::string down = Repeated("A", ".A", depth - 1);
+  IteratorPtr up = Fresh(true);
+  EXPECT_TRUE(up->MoveTo(down + Repeated("", ".^", depth - 1)));
+  EXPECT_EQ(PathOf(*up), "R.A");
+  // One more nests one level too deep.
+  const std::string tooDeep = down + ".A" + Repeated("", ".^", depth + 1);
+  FIAttribute error;
+  FIMatches* refused = CreateFIMatches(up.get(), tooDeep, error);
+  EXPECT_EQ(refused, nullptr);
+  DeleteFIMatches(refused);
+  EXPECT_STREQ(error.c_str(), ("Parse error, parent steps nested too deep in: " + tooDeep).c_str());
+  EXPECT_FALSE(up->MoveTo(tooDeep));
+  // Side by side they do not nest: 50,000 of them are one level each.
+  IteratorPtr side = Fresh(true);
+  EXPECT_TRUE(side->MoveTo(Repeated("A", ".B.^", 50000)));
+  EXPECT_EQ(PathOf(*side), "R.A");
+}
+
 // A descent 100,000 levels deep. A model document nests at most 10,000 levels, and so does the
 // host's model, so the levels are links: each of the root's children N links to the one before
 // it, and the iterator starts on the last one.
@@ -152,6 +183,22 @@ TEST_F(DeepInputTest, HundredThousandLevelDescent) {
   FIAttribute strictOut;
   strict->DumpTree(strictOut);
   EXPECT_TRUE(std::string(strictOut.c_str()) == expected);
+
+  // Every node at any depth, one at a time, without recursion; cycles allowed or not.
+  for (bool allowCycles : {true, false}) {
+    IteratorPtr start(CreateBaseFIIterator(last, allowCycles));
+    FIAttribute error;
+    FIMatches* all = CreateFIMatches(start.get(), "**.N", error);
+    ASSERT_NE(all, nullptr) << error.c_str();
+    int count = 0;
+    while (all->Next()) ++count;
+    DeleteFIMatches(all);
+    EXPECT_EQ(count, kDepth);
+  }
+  EXPECT_TRUE(it->MoveTo("**[^.^.^]"));  // the first node three levels down
+  EXPECT_EQ(it->Depth(), 3);
+  EXPECT_TRUE(it->MoveTo(Repeated("^", ".^", 2)));
+  EXPECT_EQ(it->Depth(), 0);
 
   ASSERT_TRUE(it->MoveTo(Repeated("N", ".N", kDepth - 1)));
   EXPECT_EQ(it->Depth(), kDepth);

@@ -135,7 +135,7 @@ TEST_F(EvaluateTest, Variables) {
       {"*[(id)=\"%val\"]", false, ""},
       {"A[x=\"%unset\"]", false, ""},
       {"A[y=\"%val\"]", false, ""},
-      {"A[x=%val]", false, ""},  // a bare % after = does not parse
+      {"A[x=%val]", true, "R.A(2)"},  // a bare % after = names the variable as a quoted one does
       {"\"%v\"", false, ""},     // quoted, it is a plain name
   };
   for (const Case& c : cases) {

@@ -51,7 +51,6 @@ TEST(Grammar, ParsesSteps) {
       {"#2", "{}#2", nullptr},
       {"*#0.b", "{*}#0.{b}", nullptr},
       {"a# 3 ", "{a}#3", nullptr},
-      {"a#x", "{a}#0", nullptr},  // a word that is no number converts as FIAttribute does
       {"a#\"12\"", "{a}#12", nullptr},
       {"%v#%n.w", "%{v}#%{n}.{w}", nullptr},
       // Arguments end the path; the token after ')' is its terminator and is consumed.
@@ -114,7 +113,9 @@ TEST(Grammar, ReportsErrorsAndKeepsThePartialTree) {
       {"a#%", "{a}", kCount},
       {"a#.b", "{a}", kCount},
       {"a#%[", "{a}", kCount},
-      {"a.b#(c)", "{a}.{b}", kCount},
+      {"a.b#(", "{a}.{b}", kString},  // #( opens a key
+      {"a#x", "{a}", kCount},       // a count is a whole number from 0 up
+      {"a#-1", "{a}", kCount},
       {"a&", "{a}", kOpen},
       {"a|", "{a}", kOpen},
       {"a!", "{a}", kOpen},

@@ -28,8 +28,10 @@ inline Parsed ParseText(const std::string& text) {
 }
 
 /// A compact, unambiguous description of a tree:
-///   step := ['\''] ['%'] '{' name '}' ['#' int | '#%{' variable '}'] condition* ['(' arg ')']
-///   condition := ('&' | '|') ['!'] '[' chain ['={' value '}'] ']'
+///   step := ['\''] ['%'] '{' name '}' ['<any>' | '<up>'] ['#' int | '#%{' variable '}']
+///           ['#({' key '})' | '#(%{' variable '})'] condition* ['(' arg ')']
+///   condition := ('&' | '|') ['!'] '[' ['?'] chain [op ['%%'] '{' value '}'] ']'
+///   op := '=' | '!=' | '<' | '<=' | '>' | '>='   ('%%' marks a literal value)
 ///   chain := step ('.' step)*
 /// Anything the parser should never produce (a count or value of another type, flags with both
 /// or neither of Or and And, a missing sub-path) shows as '?'.
@@ -40,6 +42,8 @@ inline std::string Describe(const FIPathNode* node) {
     if (node->IsQuoted()) out += '\'';
     if (node->IsNameVariable()) out += '%';
     out += '{' + node->GetName() + '}';
+    if (node->IsAnyDepth()) out += "<any>";
+    if (node->IsParentStep()) out += "<up>";
     const FIAttribute& count = node->GetCountAttribute();
     if (count.GetType() == FIAttribute::FT_INT) {
       out += '#' + std::to_string(count.ival());
@@ -47,6 +51,10 @@ inline std::string Describe(const FIPathNode* node) {
       out += std::string("#%{") + count.c_str() + '}';
     } else if (!count.IsNull()) {
       out += "#?";
+    }
+    if (!node->GetKeyAttribute().IsNull()) {
+      out += std::string(node->IsKeyVariable() ? "#(%{" : "#({") +
+             node->GetKeyAttribute().c_str() + "})";
     }
     for (const FIPathConditionEntry& entry : node->GetConditions()) {
       const int joint = entry.flags & (FIConditionOr | FIConditionAnd);
@@ -57,11 +65,15 @@ inline std::string Describe(const FIPathNode* node) {
       if (!entry.condition || !entry.condition->GetPath()) {
         out += '?';
       } else {
+        if (entry.condition->IsExistential()) out += '?';
         out += Describe(entry.condition->GetPath());
         if (const FIAttribute* value = entry.condition->GetValue()) {
+          static const char* const kOps[] = {"=", "!=", "<", "<=", ">", ">="};
+          out += kOps[static_cast<int>(entry.condition->GetComparison())];
+          if (entry.condition->IsLiteralValue()) out += "%%";
           out += value->GetType() == FIAttribute::FT_STRING
-                     ? std::string("={") + value->c_str() + '}'
-                     : std::string("=?");
+                     ? std::string("{") + value->c_str() + '}'
+                     : std::string("?");
         }
       }
       out += ']';

@@ -72,6 +72,7 @@ bool* FlagOf(char letter, FiqOptions& options) {
 }
 
 bool* LongFlagOf(const std::string& name, FiqOptions& options) {
+  if (name == "--paths") return &options.pastePaths;  // no short form
   static const struct {
     const char* name;
     char letter;
@@ -165,8 +166,9 @@ bool ParseArguments(int argc, const char* const* argv, FiqOptions& options, std:
     error = "--names goes with --mode 2 or --mode 3";
     return false;
   }
-  if (options.shell && (options.all || options.dump || options.json || options.xml)) {
-    error = "--shell cannot be combined with --all, --dump, --json or --xml";
+  if (options.shell &&
+      (options.all || options.pastePaths || options.dump || options.json || options.xml)) {
+    error = "--shell cannot be combined with --all, --paths, --dump, --json or --xml";
     return false;
   }
   if (options.stopOnError && !options.shell) {
@@ -205,7 +207,10 @@ path fiq prints the path of the node it selects, or, when the path ends in an
 argument such as (uom), the value of that attribute.
 
 Options:
-  -a, --all         print every match of the last step, not only the first
+  -a, --all         print every match of the paths, in document order, as paths
+                    that can be pasted back (every candidate of every step)
+      --paths       print matches as paths relative to the top node that can be
+                    pasted back as path arguments (the default with --all)
   -d, --dump        print the library's markup dump of each selected subtree (of
                     the root node when no PATH is given): one <Node> line per
                     node with the attributes of --mode, after a line of blanks;
@@ -235,7 +240,9 @@ Short options may be run together: -aj is -a -j.
 
 Paths: steps separated by '.', each a child name ('*' for any), an optional count
 (#1 for the second match) and conditions in brackets; a final (attr) names an
-attribute. Examples:
+attribute. Conditions compare with = != < <= > >= ([Temperature>350]); Pump#(P-102)
+selects by key, [?...] tests every node its path selects, ** goes to any depth, ^ to the
+parent (see docs/paths.md). Examples:
   fiq plant.xml 'Units.Reactor'              the first child Reactor of Units
   fiq plant.xml 'Units.Pump#1'               the second Pump
   fiq --all plant.xml 'Units.*(type)'        the type of every unit

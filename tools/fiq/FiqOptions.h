@@ -21,7 +21,8 @@ struct ListingMode {
 struct FiqOptions {
   std::string model;               ///< the model document
   std::vector<std::string> paths;  ///< the path expressions
-  bool all = false;                ///< every match of the last step
+  bool all = false;                ///< every match, from the library's all-matches walk
+  bool pastePaths = false;         ///< print paths that can be pasted back as path arguments
   bool dump = false;               ///< markup dumps of the subtrees
   bool json = false;               ///< JSON lines
   bool xml = false;                ///< one XML document of the selected subtrees

@@ -40,6 +40,15 @@ PathQuery::PathQuery(const std::string& text) : text_(text) {
 IteratorPtr PathQuery::First(FIIterator& from) {
   argument_.Clear();
   if (!Parsed()) return nullptr;
+  // MoveTo reads an unset variable as nothing; the library's all-matches reading refuses the
+  // path and names the variable, which is what a user needs to see.
+  FIAttribute refusal;
+  FIMatches* check = CreateFIMatches(&from, text_, refusal);
+  if (check == nullptr) {
+    error_ = refusal.c_str();
+    return nullptr;
+  }
+  DeleteFIMatches(check);
   IteratorPtr at = CloneOf(from);
   if (!at || !at->MoveTo(tree_.get(), argument_)) return nullptr;
   return at;

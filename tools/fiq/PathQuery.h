@@ -22,7 +22,8 @@ class PathQuery {
   const std::string& Text() const { return text_; }
 
   /// A new iterator at the first match, evaluated from a clone of from; null when the path
-  /// did not parse or selects nothing. from does not move.
+  /// did not parse or selects nothing, or (with the message in Error()) names a variable that
+  /// is not set. from does not move.
   IteratorPtr First(FIIterator& from);
   /// Moves at, standing on a match, on to the next sibling that the last step selects. False
   /// when there is none, and always for a last step without a name or with a count.

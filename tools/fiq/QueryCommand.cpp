@@ -5,6 +5,7 @@
 
 #include "Handles.h"
 #include "JsonOutput.h"
+#include "MatchList.h"
 #include "NodeText.h"
 #include "PathQuery.h"
 #include "XmlOutput.h"
@@ -14,9 +15,8 @@ namespace {
 
 // Prints one match in the form the options ask for; false when the attribute that the path's
 // argument names is missing.
-bool PrintMatch(FIIterator& at, const PathQuery& query, const FiqOptions& options,
+bool PrintMatch(FIIterator& at, const FIAttribute& argument, const FiqOptions& options,
                 Console& console) {
-  const FIAttribute& argument = query.Argument();
   FIAttribute value;
   if (!argument.IsNull()) at.GetAttribute(argument, value);
   const bool missing = !argument.IsNull() && value.IsNull();
@@ -25,12 +25,54 @@ bool PrintMatch(FIIterator& at, const PathQuery& query, const FiqOptions& option
   } else if (options.json) {
     console.Out(NodeJsonLine(at, argument));
   } else if (!missing) {
-    console.Out((argument.IsNull() ? PathOf(at) : TextOf(value)) + "\n");
+    const bool paste = options.pastePaths || options.all;
+    console.Out((!argument.IsNull() ? TextOf(value) : paste ? PastePathOf(at) : PathOf(at)) +
+                "\n");
   }
   if (missing) {
     console.Err("fiq: " + PathOf(at) + " has no attribute \"" + TextOf(argument) + "\"\n");
   }
   return !missing;
+}
+
+// Adds one match to the XML document when there is one, else prints it; false when the
+// attribute that the argument names is missing.
+bool EmitMatch(FIIterator& at, const std::string& text, const FIAttribute& argument,
+               const FiqOptions& options, XmlDocument* document, Console& console) {
+  if (document == nullptr) return PrintMatch(at, argument, options, console);
+  document->Match(at, text, argument);
+  if (argument.IsNull()) return true;
+  FIAttribute value;
+  if (!at.GetAttribute(argument, value).IsNull()) return true;
+  console.Err("fiq: " + PathOf(at) + " has no attribute \"" + TextOf(argument) + "\"\n");
+  return false;
+}
+
+// Prints every match of the library's all-matches walk; false when the path is refused, selects
+// nothing, or a match lacks the attribute that the argument names.
+bool PrintAll(FIIterator& root, const PathQuery& query, const FiqOptions& options,
+              XmlDocument* document, Console& console) {
+  std::string error;
+  FIAttribute argument;
+  bool ok = true;
+  long count = 0;
+  const bool walked = ForEachPathMatch(
+      root, query.Text(), error,
+      [&](FIIterator& at) {
+        ++count;
+        ok = EmitMatch(at, query.Text(), argument, options, document, console) && ok;
+        return true;
+      },
+      &argument);
+  if (!walked) {
+    console.Err("fiq: " + error + "\n");
+    return false;
+  }
+  if (count == 0) {
+    console.Err("fiq: nothing matches " + query.Text() + "\n");
+    return false;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -65,27 +107,20 @@ int RunQueries(FIHost::Model& model, const FiqOptions& options, Console& console
       status = kExitNoResult;
       continue;
     }
+    if (options.all) {
+      if (!PrintAll(*root, query, options, document.get(), console)) status = kExitNoResult;
+      continue;
+    }
     IteratorPtr at = query.First(*root);
     if (!at) {
-      console.Err("fiq: nothing matches " + text + "\n");
+      console.Err("fiq: " + (query.Error().empty() ? "nothing matches " + text : query.Error()) +
+                  "\n");
       status = kExitNoResult;
       continue;
     }
-    do {
-      if (document) {
-        document->Match(*at, text, query.Argument());
-        if (!query.Argument().IsNull()) {
-          FIAttribute value;
-          if (at->GetAttribute(query.Argument(), value).IsNull()) {
-            console.Err("fiq: " + PathOf(*at) + " has no attribute \"" +
-                        TextOf(query.Argument()) + "\"\n");
-            status = kExitNoResult;
-          }
-        }
-      } else if (!PrintMatch(*at, query, options, console)) {
-        status = kExitNoResult;
-      }
-    } while (options.all && query.Next(*at));
+    if (!EmitMatch(*at, text, query.Argument(), options, document.get(), console)) {
+      status = kExitNoResult;
+    }
   }
   if (document) console.Out(document->Text());
   return status;

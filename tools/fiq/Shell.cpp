@@ -6,6 +6,7 @@
 
 #include "FiqOptions.h"
 #include "LineInput.h"
+#include "MatchList.h"
 #include "NodeText.h"
 #include "PathQuery.h"
 
@@ -180,6 +181,7 @@ ShellTarget Shell::Resolve(const std::string& text) {
   target.at = query.First(*from);
   if (target.at) {
     target.argument = query.Argument();
+    target.from = std::move(from);
     return target;
   }
   // Not a path from here: perhaps an alias of this node, followed by more steps.
@@ -191,10 +193,13 @@ ShellTarget Shell::Resolve(const std::string& text) {
       target.at = remainder.First(*aliased);
       target.argument = remainder.Argument();
       target.path = remainder.Text();
-      if (target.at) return target;
+      if (target.at) {
+        target.from = std::move(aliased);
+        return target;
+      }
     }
   }
-  Fail("nothing matches " + text);
+  Fail(query.Error().empty() ? "nothing matches " + text : query.Error());
   return target;
 }
 
@@ -202,6 +207,22 @@ void Shell::MoveTo(ShellTarget target) {
   if (!target.at) return;
   here_ = std::move(target.at);
   TrimLevels(target.keptLevels);
+}
+
+long Shell::VisitMatches(ShellTarget& target, const std::function<bool(FIIterator&)>& visit) {
+  long visited = 0;
+  if (target.from && !target.path.empty()) {
+    std::string error;
+    ForEachPathMatch(*target.from, target.path, error, [&](FIIterator& at) {
+      ++visited;
+      return visit(at);
+    });
+  }
+  if (visited == 0 && target.at) {
+    visit(*target.at);
+    visited = 1;
+  }
+  return visited;
 }
 
 void Shell::MoveUp(int levels) {

@@ -75,6 +75,8 @@ struct ShellTarget {
   /// The path evaluated after the leading "/", ".." and "." were taken (for going on to the
   /// further matches of its last step); empty for the node they lead to.
   std::string path;
+  /// Where path is evaluated from (after the leading steps, or the alias it went through).
+  IteratorPtr from;
 };
 
 class Shell {
@@ -109,6 +111,9 @@ class Shell {
   ShellTarget Resolve(const std::string& text);
   /// Makes target the shell's position.
   void MoveTo(ShellTarget target);
+  /// Calls visit on every node the target's path selects from its start (the library's
+  /// all-matches walk), or on the target's node alone when the path is empty; the count visited.
+  long VisitMatches(ShellTarget& target, const std::function<bool(FIIterator&)>& visit);
   /// Goes up levels levels (fewer at the root).
   void MoveUp(int levels);
   /// Prints "error: message" to standard error and returns false.

@@ -6,6 +6,7 @@
 
 #include "FileText.h"
 #include "NodeText.h"
+#include "MatchList.h"
 #include "PathQuery.h"
 #include "SelectionBook.h"
 
@@ -36,10 +37,11 @@ bool ForEachMatch(Shell& shell, const ShellLine& line, std::size_t word, Visit v
   ShellTarget target = shell.Resolve(line.Raw(word));
   if (!target.at) return false;
   if (!target.argument.IsNull()) return shell.Fail(line.Raw(word) + " names an attribute");
-  PathQuery query(target.path);
-  do {
-    visit(*target.at);
-  } while (query.Parsed() && query.Next(*target.at));
+  // Every node the path selects; a path through an alias selects from the node it resolves to.
+  shell.VisitMatches(target, [&](FIIterator& at) {
+    visit(at);
+    return true;
+  });
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "FiqOptions.h"
 #include "NodeText.h"
+#include "MatchList.h"
 #include "PathQuery.h"
 #include "QueryCommand.h"
 #include "Shell.h"
@@ -77,22 +78,23 @@ bool Find(Shell& shell, const ShellLine& line) {
   if (line.Count() != 2) return shell.Fail("usage: find PATH");
   ShellTarget target = shell.Resolve(line.Raw(1));
   if (!target.at) return false;
-  // Resolve found the first match; the query walks on among its siblings from there.
-  PathQuery query(target.path);
+  // Every node the path selects; a path through an alias selects from the node it resolves to.
   std::string text;
   bool printed = false;
-  do {
+  auto report = [&](FIIterator& at) {
     if (target.argument.IsNull()) {
-      text += PathOf(*target.at) + "\n";
+      text += PathOf(at) + "\n";
       printed = true;
-      continue;
+      return true;
     }
     FIAttribute value;
-    target.at->GetAttribute(target.argument, value);
-    if (value.IsNull()) continue;
-    text += PathOf(*target.at) + " " + TextOf(target.argument) + "=\"" + TextOf(value) + "\"\n";
+    at.GetAttribute(target.argument, value);
+    if (value.IsNull()) return true;
+    text += PathOf(at) + " " + TextOf(target.argument) + "=\"" + TextOf(value) + "\"\n";
     printed = true;
-  } while (query.Parsed() && query.Next(*target.at));
+    return true;
+  };
+  shell.VisitMatches(target, report);
   shell.Print(text);
   if (!printed) {
     return shell.Fail("no match of " + line.Raw(1) + " has the attribute \"" +

@@ -1,0 +1,174 @@
+// FIMatches: the all-matches walk of a path from an iterator's position, handed out one node at
+// a time, and the checks made before it starts.
+#include "FIMatches.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "iterator/FIIteratorBase.h"
+#include "iterator/PathProgram.h"
+#include "iterator/PathWalk.h"
+#include "path/FIPathNode.h"
+#include "path/PathGrammar.h"
+
+namespace {
+
+// Whether a variable's value is a count: a whole number from 0 up.
+bool IsCount(const FIAttribute& value) {
+  if (value.GetType() == FIAttribute::FT_INT) return value.ival() >= 0;
+  const char* text = value.c_str();
+  if (!*text || value.GetType() == FIAttribute::FT_REAL) return false;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+  }
+  return true;
+}
+
+// The first variable the path names that the start does not define (or, for a count, defines
+// as no count), as the start of an error message; empty when every one is set.
+std::string CheckVariables(const FIPathNode& root, FIIterator& start) {
+  std::vector<const FIPathNode*> pending{&root};
+  FIAttribute value;
+  auto unset = [&](const std::string& name) {
+    return "Parse error, variable %" + name + " is not set in: ";
+  };
+  while (!pending.empty()) {
+    const FIPathNode* node = pending.back();
+    pending.pop_back();
+    for (; node; node = node->GetNextNode()) {
+      if (node->IsNameVariable() && !start.GetVariable(node->GetName().c_str(), value)) {
+        return unset(node->GetName());
+      }
+      const FIAttribute& count = node->GetCountAttribute();
+      if (count.GetType() == FIAttribute::FT_STRING) {
+        if (!start.GetVariable(count, value)) return unset(count.c_str());
+        if (!IsCount(value)) {
+          return "Parse error, count variable %" + std::string(count.c_str()) +
+                 " is not a whole number in: ";
+        }
+      }
+      if (node->IsKeyVariable() && !start.GetVariable(node->GetKeyAttribute(), value)) {
+        return unset(node->GetKeyAttribute().c_str());
+      }
+      for (const FIPathConditionEntry& entry : node->GetConditions()) {
+        const FIPathCondition& condition = *entry.condition;
+        const FIAttribute* expected = condition.GetValue();
+        if (expected && !condition.IsLiteralValue() && expected->c_str()[0] == '%' &&
+            !start.GetVariable(expected->c_str() + 1, value)) {
+          return unset(expected->c_str() + 1);
+        }
+        pending.push_back(condition.GetPath());
+      }
+    }
+  }
+  return std::string();
+}
+
+class FIMatchesBase final : public FIMatches {
+ public:
+  FIMatchesBase(std::unique_ptr<FIPathNode> root,
+                std::unique_ptr<fi::detail::PathProgram> program, FIIteratorBase* walker)
+      : root_(std::move(root)), program_(std::move(program)), walker_(walker),
+        walk_(*walker_, *program_) {
+    const FIPathNode* last = root_.get();
+    while (last->GetNextNode()) last = last->GetNextNode();
+    argument_ = last->GetArgument();
+  }
+  ~FIMatchesBase() override {
+    DeleteFIIterator(current_);
+    DeleteFIIterator(walker_);
+  }
+
+  bool Next() override {
+    DeleteFIIterator(current_);
+    current_ = nullptr;
+    try {
+      onMatch_ = walk_.Next();
+    } catch (const std::bad_alloc&) {
+      onMatch_ = false;  // out of memory the walk ends
+    }
+    return onMatch_;
+  }
+
+  FIIterator* Current() override {
+    if (!onMatch_) return nullptr;
+    // Made when asked for: the walker itself must not be moved by the caller.
+    if (!current_) current_ = walker_->Clone();
+    return current_;
+  }
+
+  const FIAttribute& Argument() const override { return argument_; }
+
+ private:
+  std::unique_ptr<FIPathNode> root_;
+  std::unique_ptr<fi::detail::PathProgram> program_;
+  FIIteratorBase* walker_;
+  fi::detail::PathWalk walk_;
+  FIIterator* current_ = nullptr;
+  bool onMatch_ = false;
+  FIAttribute argument_;
+};
+
+FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error) {
+  auto fail = [&](const std::string& message) -> FIMatches* {
+    error = message;
+    error.Append(FIAttribute(path));
+    return nullptr;
+  };
+  if (!start || start->GetTypeInfo() != typeid(FIIteratorBase)) {
+    return fail("Parse error, no iterator to start from in: ");
+  }
+  FIParser parser;
+  parser = path;
+  auto root = std::make_unique<FIPathNode>();
+  FIAttribute parseError;
+  if (!fi::detail::ParseWholePath(parser, *root, parseError)) {
+    error = parseError;
+    return nullptr;
+  }
+  if (std::string problem = CheckVariables(*root, *start); !problem.empty()) return fail(problem);
+  std::string problem;
+  auto program = fi::detail::CompileProgram(root.get(), start, problem);
+  if (!program) return fail(problem);
+  // A condition's path that cannot be walked would only ever fail: refuse it as well.
+  std::vector<const FIPathNode*> chains{root.get()};
+  while (!chains.empty()) {
+    const FIPathNode* chain = chains.back();
+    chains.pop_back();
+    for (const FIPathNode* node = chain; node; node = node->GetNextNode()) {
+      for (const FIPathConditionEntry& entry : node->GetConditions()) {
+        const FIPathNode* subPath = entry.condition->GetPath();
+        if (fi::detail::NeedsWalk(subPath) && !fi::detail::CompileProgram(subPath, start, problem)) {
+          return fail(problem);
+        }
+        chains.push_back(subPath);
+      }
+    }
+  }
+  auto* walker = static_cast<FIIteratorBase*>(start->Clone());
+  if (!walker) throw std::bad_alloc();
+  try {
+    return new FIMatchesBase(std::move(root), std::move(program), walker);
+  } catch (...) {
+    DeleteFIIterator(walker);
+    throw;
+  }
+}
+
+}  // namespace
+
+FIMatches::~FIMatches() = default;
+
+FIMatches* CreateFIMatches(FIIterator* start, const std::string& path, FIAttribute& error) {
+  try {
+    return Create(start, path, error);
+  } catch (const std::bad_alloc&) {
+    error = "Parse error, out of memory in: ";
+    error.Append(FIAttribute(path));
+    return nullptr;
+  }
+}
+
+void DeleteFIMatches(FIMatches* matches) { delete matches; }

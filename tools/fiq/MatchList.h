@@ -1,0 +1,28 @@
+// Every node a path selects, through the library's all-matches walk, and paths to paste back.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "FI.h"
+
+namespace fiq {
+
+/// Calls visit with an iterator on every node path selects from start, in document order, until
+/// visit returns false. False, with the library's message in error, when the path is refused
+/// (it does not parse, has text after its end, or names an unset variable). argument, when
+/// given, receives the attribute name of the path's last step (null when it has none).
+bool ForEachPathMatch(FIIterator& start, const std::string& path, std::string& error,
+                      const std::function<bool(FIIterator&)>& visit,
+                      FIAttribute* argument = nullptr);
+
+/// ForEachPathMatch for a path typed in the shell: from here, or from the top node when the
+/// path begins with '/'. The number of nodes visited; 0 when the path is refused or selects
+/// nothing (the shell's own resolution, which also knows aliases, has reported that already).
+long ForEachShellMatch(FIIterator& here, const std::string& text,
+                       const std::function<bool(FIIterator&)>& visit);
+
+/// The path that leads from the model's top node to at's node, pasteable as a path argument.
+std::string PastePathOf(FIIterator& at);
+
+}  // namespace fiq
