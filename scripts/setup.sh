@@ -3,6 +3,8 @@
 set -euo pipefail
 
 want_packages=(cmake g++ libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev pkg-config)
+# The Python module libfi and its tests.
+want_packages+=(python3-dev pybind11-dev python3-pytest)
 if [[ "${FI_SETUP_BENCH:-0}" == 1 ]]; then
   want_packages+=(libpugixml-dev libxml2-dev)
 fi
