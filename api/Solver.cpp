@@ -167,13 +167,15 @@ void Solver::Release() noexcept {
     std::lock_guard<std::mutex> lock(state_->mutex);
     running = state_->ended < state_->started;
   }
-  std::lock_guard<std::mutex> lock(state_->controlMutex);
-  FISolver* control = std::exchange(state_->control, nullptr);
-  if (control != nullptr) {
-    // Stopped first: the control must not be detached while the host may deliver to it.
-    if (running) control->Stop();
-    for (FISolverNotify kind : kKinds) control->DettachNotify(state_.get(), kind);
-    DisposeControl(control);
+  {
+    std::lock_guard<std::mutex> lock(state_->controlMutex);
+    FISolver* control = std::exchange(state_->control, nullptr);
+    if (control != nullptr) {
+      // Stopped first: the control must not be detached while the host may deliver to it.
+      if (running) control->Stop();
+      for (FISolverNotify kind : kKinds) control->DettachNotify(state_.get(), kind);
+      DisposeControl(control);
+    }
   }
   state_->StoppedAll();
   state_.reset();
