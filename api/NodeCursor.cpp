@@ -30,8 +30,9 @@ IteratorPtr CloneOf(FIIterator& iterator) {
 
 // The matches of a path. This is the one place that enumerates matches: it yields the first
 // match (MoveTo) and then the last step's further siblings (MatchNextStep). Once the path
-// language enumerates every match itself (CreateFIMatches, with its parse error in the same
-// message form), this class becomes a thin owner of that enumeration.
+// language enumerates every match itself (CreateFIMatches, whose parse error has the same
+// message form), this class becomes a thin owner of that enumeration: Next is its Next and
+// Current.
 class MatchCursor : public NodeCursor {
  public:
   MatchCursor(FIIterator* start, const std::string& path) : path_(ParsePath(path)) {
@@ -41,15 +42,13 @@ class MatchCursor : public NodeCursor {
     at_ = CloneOf(*start);
   }
 
-  bool Next() override {
-    if (!at_) return false;
+  FIIterator* Next() override {
+    if (!at_) return nullptr;
     const bool moved = started_ ? at_->MatchNextStep(last_) : at_->MoveTo(path_.get());
     started_ = true;
     if (!moved) at_.reset();
-    return moved;
+    return at_.get();
   }
-
-  FIIterator* Current() override { return at_.get(); }
 
  private:
   PathPtr path_;
@@ -64,15 +63,13 @@ class ChildCursor : public NodeCursor {
     if (parent != nullptr) at_ = CloneOf(*parent);
   }
 
-  bool Next() override {
-    if (!at_) return false;
+  FIIterator* Next() override {
+    if (!at_) return nullptr;
     const bool moved = started_ ? at_->MoveToNext() : at_->MoveToFirstChild();
     started_ = true;
     if (!moved) at_.reset();
-    return moved;
+    return at_.get();
   }
-
-  FIIterator* Current() override { return at_.get(); }
 
  private:
   IteratorPtr at_;
@@ -110,12 +107,8 @@ Nodes::iterator Nodes::begin() {
 
 void Nodes::Advance() {
   if (done_) return;
-  if (!cursor_ || !cursor_->Next()) {
-    done_ = true;
-    current_.iterator_ = nullptr;
-    return;
-  }
-  current_.iterator_ = cursor_->Current();
+  current_.iterator_ = cursor_ ? cursor_->Next() : nullptr;
+  done_ = current_.iterator_ == nullptr;
 }
 
 std::vector<Node> Nodes::to_vector() {

@@ -20,13 +20,12 @@ using PathPtr = std::unique_ptr<FIPath, PathDeleter>;
 PathPtr ParsePath(const std::string& path);
 
 /// A walk over positions. Next moves to the first position on its first call and to the
-/// following ones after; Current is the iterator on the position (borrowed, valid until the next
-/// call of Next).
+/// following ones after, and answers the iterator standing there (borrowed, valid until the next
+/// call), or null once the walk has ended.
 class NodeCursor {
  public:
   virtual ~NodeCursor() = default;
-  virtual bool Next() = 0;
-  virtual FIIterator* Current() = 0;
+  virtual FIIterator* Next() = 0;
 };
 
 /// Every match of path from start (not moved); fi::ParseError when the path does not parse.
