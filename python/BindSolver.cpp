@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,22 @@ const char* SeverityName(fi::Severity severity) {
   return "?";
 }
 
+std::set<fi::Solver*>& LiveSolvers() {
+  static std::set<fi::Solver*> live;
+  return live;
+}
+
 }  // namespace
+
+void RememberSolver(fi::Solver* solver) { LiveSolvers().insert(solver); }
+
+void ForgetSolver(fi::Solver* solver) { LiveSolvers().erase(solver); }
+
+void StopLiveSolvers() {
+  std::vector<fi::Solver*> live(LiveSolvers().begin(), LiveSolvers().end());
+  py::gil_scoped_release nogil;  // a run's callbacks may wait for the lock
+  for (fi::Solver* solver : live) solver->stop();
+}
 
 void BindSolver(py::module_& module) {
   py::enum_<fi::Severity>(module, "Severity", "Lower is more serious.")
@@ -187,6 +203,9 @@ void BindSolver(py::module_& module) {
       .def("__repr__", [](PySolver& self) {
         return std::string(self.closed() ? "<libfi.Solver (closed)>" : "<libfi.Solver>");
       });
+
+  module.def("_stop_live_solvers", &StopLiveSolvers);
+  py::module_::import("atexit").attr("register")(module.attr("_stop_live_solvers"));
 
   py::class_<fi::Node> node = py::reinterpret_borrow<py::class_<fi::Node>>(module.attr("Node"));
   node.def("solver", [](const fi::Node& self) { return PySolver(self.solver()); },

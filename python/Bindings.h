@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "fi.hpp"
@@ -17,6 +18,13 @@ void BindNodes(py::module_& module);
 void BindReferences(py::module_& module);
 void BindSelections(py::module_& module);
 void BindSolver(py::module_& module);
+
+/// The solver controls Python holds: at exit, before the interpreter goes, their runs are stopped,
+/// so that no solver thread calls into an interpreter that is finalizing. Kept under the
+/// interpreter lock.
+void RememberSolver(fi::Solver* solver);
+void ForgetSolver(fi::Solver* solver);
+void StopLiveSolvers();
 
 /// A Python callable held by C++. Copies share it, so C++ may copy it without the interpreter
 /// lock; the last copy drops it under the lock.
@@ -32,6 +40,7 @@ class Callable {
   /// travel through the library: it is reported as unraisable (printed) instead.
   template <class... Args>
   void operator()(Args&&... args) const {
+    if (_Py_IsFinalizing()) return;  // a thread that takes the lock now would be ended in it
     py::gil_scoped_acquire gil;
     try {
       (*function_)(std::forward<Args>(args)...);
@@ -48,7 +57,9 @@ class Callable {
 template <class T>
 class Closable {
  public:
-  explicit Closable(T value) : value_(std::make_unique<T>(std::move(value))) {}
+  explicit Closable(T value) : value_(std::make_unique<T>(std::move(value))) {
+    if constexpr (std::is_same_v<T, fi::Solver>) RememberSolver(value_.get());
+  }
   Closable(Closable&&) noexcept = default;
   Closable& operator=(Closable&&) noexcept = default;
   /// Python drops the object with the lock held: released as close() does.
@@ -64,6 +75,7 @@ class Closable {
   /// thread, which may be waiting for the lock to call back into Python.
   void close() {
     std::unique_ptr<T> value = std::move(value_);
+    if constexpr (std::is_same_v<T, fi::Solver>) ForgetSolver(value.get());
     py::gil_scoped_release nogil;
     value.reset();
   }

@@ -1,6 +1,11 @@
 """Threads: a wait releases the interpreter lock, so a Python thread can stop a run another is
 waiting for, while callbacks from the solver's thread keep arriving."""
 
+import os
+import pathlib
+import subprocess
+import sys
+import textwrap
 import threading
 import time
 
@@ -39,3 +44,23 @@ def test_pause_resume_and_closing_a_running_solver():
     solver.close()  # stops the run, even while its callbacks wait for the lock
     assert run.wait(5) and not run.outcome.succeeded
     run.stop()  # a run outliving its control does nothing
+
+
+def test_leaving_python_with_a_run_going_and_its_callbacks_attached():
+    script = textwrap.dedent("""
+        import libfi
+        from conftest import slow_model
+        model = libfi.Model.load(slow_model(500, 10))
+        solver = model.root.solver()
+        solver.on_message(lambda messages: None)
+        run = solver.start_solve()
+        reference = model.root.reference()
+        reference.on("changed", lambda kind: None)
+        print("leaving", run.done)
+    """)
+    environment = dict(os.environ)
+    environment["PYTHONPATH"] = os.pathsep.join(
+        [str(pathlib.Path(__file__).parent), environment.get("PYTHONPATH", "")])
+    done = subprocess.run([sys.executable, "-c", script], env=environment, capture_output=True,
+                          text=True, timeout=60)
+    assert (done.returncode, done.stdout, done.stderr) == (0, "leaving False\n", "")
