@@ -2,6 +2,7 @@
 // the parse errors that paths report.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,23 @@ TEST_F(ModelNode, LoadFailuresThrowWithTheReadersMessage) {
     EXPECT_NE(std::string(error.what()).find("no/such/model.xml"), std::string::npos);
   }
   EXPECT_THROW(fi::Model::wrap(nullptr), fi::Error);
+}
+
+TEST_F(ModelNode, WrapsAnyHostsRootAndHoldsIt) {
+  std::string error;
+  std::unique_ptr<FIHost::Model> host = FIHost::LoadModel(kPlant, error);
+  ASSERT_TRUE(host) << error;
+  std::optional<fi::Node> mixer;
+  {
+    fi::Model wrapped = fi::Model::wrap(host->Root());
+    EXPECT_EQ(wrapped.host(), nullptr);
+    EXPECT_EQ(wrapped.root_entry(), host->Root());
+    mixer = wrapped.root().find("Units.Mixer");
+  }
+  ASSERT_TRUE(mixer);
+  host->SetAttribute(host->Find("Units.Mixer"), "type", FIAttribute("Splitter"));
+  EXPECT_EQ((*mixer)["type"], "Splitter");  // the host's own changes show through
+  mixer.reset();
 }
 
 TEST_F(ModelNode, ViewsAndAttributesOfAPosition) {
