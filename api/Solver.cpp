@@ -16,9 +16,9 @@ namespace fi {
 
 namespace {
 
-// The one place that disposes of solver controls: CreateSolver hands out an FISolverBase that
-// belongs to the caller. The object is exactly an FISolverBase, so its own (non-virtual)
-// destructor is the right one.
+// The one place that disposes of solver controls (until the library exports a deleter for them):
+// CreateSolver hands out an FISolverBase that belongs to the caller. The object is exactly an
+// FISolverBase, so its own (non-virtual) destructor is the right one.
 void DisposeControl(FISolver* control) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
