@@ -10,6 +10,8 @@
 
 namespace fi::detail {
 
+NodeCursor::~NodeCursor() = default;
+
 void PathDeleter::operator()(FIPath* path) const { DeleteFIPath(path); }
 
 PathPtr ParsePath(const std::string& path) {
@@ -103,12 +105,6 @@ Nodes::iterator Nodes::begin() {
     Advance();
   }
   return iterator(this);
-}
-
-void Nodes::Advance() {
-  if (done_) return;
-  current_.iterator_ = cursor_ ? cursor_->Next() : nullptr;
-  done_ = current_.iterator_ == nullptr;
 }
 
 std::vector<Node> Nodes::to_vector() {

@@ -1,9 +1,11 @@
-// The walks behind fi::Nodes: the matches of a path and the children of a node, each a cursor
-// that owns (or borrows) the iterator standing on its current position.
+// The walks behind fi::Nodes (detail::NodeCursor): the matches of a path and the children of a
+// node, each a cursor that owns the iterator standing on its current position.
 #pragma once
 
 #include <memory>
 #include <string>
+
+#include "fi.hpp"
 
 class FIIterator;
 class FIPath;
@@ -18,15 +20,6 @@ using PathPtr = std::unique_ptr<FIPath, PathDeleter>;
 
 /// Parses path; fi::ParseError with the parser's message when it does not parse.
 PathPtr ParsePath(const std::string& path);
-
-/// A walk over positions. Next moves to the first position on its first call and to the
-/// following ones after, and answers the iterator standing there (borrowed, valid until the next
-/// call), or null once the walk has ended.
-class NodeCursor {
- public:
-  virtual ~NodeCursor() = default;
-  virtual FIIterator* Next() = 0;
-};
 
 /// Every match of path from start (not moved); fi::ParseError when the path does not parse.
 /// Null start gives a walk without positions.

@@ -62,7 +62,16 @@ namespace detail {
 struct ModelCore;
 struct ListenerHub;
 struct SolverState;
-class NodeCursor;
+
+/// Internal: the walk behind a Nodes range. Next moves to the first position on its first call
+/// and to the following ones after, and answers the iterator standing there (borrowed, valid until
+/// the next call), or null once the walk has ended. Declared here so that a step of a range is
+/// one call.
+class FI_CPP_EXPORT NodeCursor {
+ public:
+  virtual ~NodeCursor();
+  virtual FIIterator* Next() = 0;
+};
 }  // namespace detail
 
 class Node;
@@ -222,7 +231,11 @@ class FI_CPP_EXPORT Nodes {
  private:
   friend class Node;
   Nodes(std::shared_ptr<detail::ModelCore> core, std::unique_ptr<detail::NodeCursor> cursor);
-  void Advance();
+  void Advance() {
+    if (done_) return;
+    current_.iterator_ = cursor_ ? cursor_->Next() : nullptr;
+    done_ = current_.iterator_ == nullptr;
+  }
 
   std::unique_ptr<detail::NodeCursor> cursor_;
   Node current_;
