@@ -6,6 +6,8 @@ want_packages=(cmake g++ libgtest-dev libgmock-dev libbenchmark-dev libexpat1-de
 # fiq: line editing (libedit-dev), its manual page made from docs/fiq.md (go-md2man), and
 # xmllint, which checks that fiq --xml writes well-formed XML.
 want_packages+=(libedit-dev go-md2man libxml2-utils)
+# The Python module libfi and its tests.
+want_packages+=(python3-dev pybind11-dev python3-pytest)
 if [[ "${FI_SETUP_BENCH:-0}" == 1 ]]; then
   want_packages+=(libpugixml-dev libxml2-dev)
 fi
