@@ -517,13 +517,18 @@ TEST_F(HostSolverTest, StopEndsAPausedRun) {
   Load("<Solver stepDelayMs=\"10\">" + Steps(20) + "</Solver>");
   AttachAll(events);
   control.AsynchronousSolve();
-  control.Pause();  // holds the run before its first or second step
+  control.Pause();
   EXPECT_TRUE(host->IsPaused());
+  // How many steps ran before the pause depends on scheduling; none runs to the end after it
+  // (one step may have been under way when the pause came).
+  const int atPause = events.Count(FISolveMessage);
   control.Stop();
   EXPECT_FALSE(host->IsRunning());
   EXPECT_FALSE(host->IsPaused());
   EXPECT_EQ(events.Count(FISolveFailed), 1);
-  EXPECT_LE(events.Count(FISolveMessage), 1);  // held before its first or second step
+  EXPECT_EQ(events.Count(FISolveSuccess), 0);
+  EXPECT_LE(events.Count(FISolveMessage), atPause + 1);
+  EXPECT_LT(events.Count(FISolveMessage), 20);
 }
 
 // A pause made while a newer start replaces the run in progress holds the new run: it is not
