@@ -40,7 +40,7 @@ HostModel::~HostModel() {
 }
 
 HostNode* HostModel::OwnNode(FI::Entry* entry) const {
-  auto* node = dynamic_cast<HostNode*>(entry);
+  HostNode* node = HostNode::From(entry);
   return node != nullptr && node->Core() == core_.get() ? node : nullptr;
 }
 
