@@ -165,7 +165,7 @@ std::size_t ChildList::FindNode(const HostNode* node, std::size_t from) const {
       if (pos >= nodes_.size() || nodes_[pos].get() != node) {
         if (drift == 0 || drift > hint) continue;
         pos = hint - drift;
-        if (nodes_[pos].get() != node) continue;
+        if (pos >= nodes_.size() || nodes_[pos].get() != node) continue;
       }
       return pos >= from ? Found(pos) : npos;
     }
