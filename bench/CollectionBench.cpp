@@ -2,13 +2,17 @@
 // text, looking every node up again after a change, and the children of a node that all carry
 // one name.
 //
-//   CollectionBench    every benchmark at 10,000 and 100,000 selected nodes
+//   CollectionBench    every benchmark at 10,000 and 100,000 selected nodes; the same-named
+//                      scale runs (select one by one, an insert that every reference hears of,
+//                      every reference read back)
+//                      at 5,000, 10,000 and 20,000 children, whose times should grow linearly
 // Google Benchmark's own flags (--benchmark_filter=...) apply.
 
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +26,7 @@ namespace {
 using testsupport::CollectionIteratorPtr;
 using testsupport::CollectionPtr;
 using testsupport::IteratorPtr;
+using testsupport::ReferencePtr;
 
 constexpr int kGroupSize = 100;
 
@@ -225,6 +230,94 @@ void BM_SameNamedRefresh(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Scale with many same-named siblings: each child of P selected one by one (Insert at the end),
+// as a client selecting them in turn does.
+void BM_SameNamedSelectOneByOne(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  FIHost::Model& model = SameNamedModel(count);
+  for (auto _ : state) {
+    CollectionPtr c(CreateFICollection());
+    CollectionIteratorPtr at(c->CreateIterator());
+    IteratorPtr it(CreateBaseFIIterator(model.Root(), false));
+    it->MoveTo("P");
+    for (bool child = it->MoveToFirstChild(); child; child = it->MoveToNext()) {
+      at->Insert(it.get(), 1);
+    }
+    state.PauseTiming();
+    CheckCount(state, *c, count);
+    c.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+// One reference per same-named child of P, each standing on the child whose value is its index.
+std::vector<ReferencePtr> ReferencesToChildren(FIHost::Model& model) {
+  std::vector<ReferencePtr> references;
+  IteratorPtr it(CreateBaseFIIterator(model.Root(), false));
+  it->MoveTo("P");
+  for (bool child = it->MoveToFirstChild(); child; child = it->MoveToNext()) {
+    references.emplace_back(it->CreateReference());
+  }
+  return references;
+}
+
+// How many references do not read the value of the child they were made on.
+int LostReferences(const std::vector<ReferencePtr>& references) {
+  const FIAttribute valueName("value");
+  int lost = 0;
+  for (std::size_t i = 0; i < references.size(); ++i) {
+    FIAttribute value;
+    references[i]->GetAttribute(valueName, value);
+    if (value.IsNull() || std::string(value.c_str()) != std::to_string(i)) ++lost;
+  }
+  return lost;
+}
+
+// One reference per same-named child; a sibling goes in front of them all: the insert with
+// every reference told.
+void BM_SameNamedInsertTellsReferences(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  FIHost::Model& model = SameNamedModel(count);
+  std::vector<ReferencePtr> references = ReferencesToChildren(model);
+  FI::Entry* p = model.Find("P");
+  for (auto _ : state) {
+    FI::Entry* added = model.Insert(p, "<Node name=\"n\"/>", 0);
+    state.PauseTiming();
+    const int lost = LostReferences(references);
+    model.Remove(added);
+    if (lost > 0) {
+      state.SkipWithError("a reference lost its node");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+// As above, timing the other half: every reference reads its node's value back, finding its
+// node again first.
+void BM_SameNamedReferencesReadBack(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  FIHost::Model& model = SameNamedModel(count);
+  std::vector<ReferencePtr> references = ReferencesToChildren(model);
+  FI::Entry* p = model.Find("P");
+  for (auto _ : state) {
+    state.PauseTiming();
+    FI::Entry* added = model.Insert(p, "<Node name=\"n\"/>", 0);
+    state.ResumeTiming();
+    const int lost = LostReferences(references);
+    state.PauseTiming();
+    model.Remove(added);
+    if (lost > 0) {
+      state.SkipWithError("a reference lost its node");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BuildByInsert)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -233,7 +326,12 @@ BENCHMARK(BM_Restore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshAfterChange)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNamedFromChildren)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNamedBackup)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameNamedRestore)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameNamedRestore)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNamedRefresh)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameNamedSelectOneByOne)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameNamedInsertTellsReferences)
+    ->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameNamedReferencesReadBack)
+    ->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

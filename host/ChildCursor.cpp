@@ -24,7 +24,7 @@ bool ChildCursor::SeekName(int origin, const std::string& name) {
 }
 
 bool ChildCursor::SeekEntry(int origin, const FI::EntryPtr& entry) {
-  auto* wanted = dynamic_cast<HostNode*>(entry.get());
+  HostNode* wanted = HostNode::From(entry.get());
   std::lock_guard<std::mutex> lock(node_->Mutex());
   const ChildList* children = node_->ChildrenLocked();
   // A node of another model cannot be a child here (and its name is under another lock).

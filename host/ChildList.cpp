@@ -43,6 +43,7 @@ ChildList::Positions::iterator ChildList::SlotOf(std::size_t pos) {
 }
 
 void ChildList::Append(FI::ObjectPtr<HostNode> node, bool link) {
+  if (!link) node->SetSlotHintLocked(nodes_.size());
   if (link && linkCount_ == 0) links_.assign(nodes_.size(), false);
   nodes_.push_back(std::move(node));
   if (link || linkCount_ > 0) links_.push_back(link);
@@ -53,6 +54,7 @@ void ChildList::Append(FI::ObjectPtr<HostNode> node, bool link) {
 
 void ChildList::Insert(std::size_t index, FI::ObjectPtr<HostNode> node, bool link) {
   if (index > nodes_.size()) index = nodes_.size();
+  if (!link) node->SetSlotHintLocked(index);
   const bool appending = index == nodes_.size();
   // Nothing below throws once both have room; the index grows geometrically, as the list does.
   if (indexed_ && byName_.capacity() <= nodes_.size()) {
@@ -111,6 +113,9 @@ void ChildList::Reindex(std::size_t pos) {
 }
 
 std::size_t ChildList::FindFirst(const std::string& name, std::size_t from) const {
+  // Stepping through same-named siblings asks from the next position, which usually holds the
+  // next one: answered without searching the index.
+  if (from < nodes_.size() && SameText(nodes_[from]->NameLocked(), name)) return from;
   if (nodes_.size() <= kScanned) {
     for (std::size_t i = from; i < nodes_.size(); ++i) {
       if (SameText(nodes_[i]->NameLocked(), name)) return i;
@@ -151,18 +156,37 @@ std::size_t ChildList::OrdinalOf(std::size_t pos) const {
 
 std::size_t ChildList::FindNode(const HostNode* node, std::size_t from) const {
   if (node == nullptr) return npos;
+  // Without links a node stands at one position at most: near where it was last found, unless
+  // many siblings went in front of it or away since.
+  if (linkCount_ == 0) {
+    const std::size_t hint = node->SlotHintLocked();
+    for (std::size_t drift = 0; drift <= kHintDrift; ++drift) {
+      std::size_t pos = hint + drift;
+      if (pos >= nodes_.size() || nodes_[pos].get() != node) {
+        if (drift == 0 || drift > hint) continue;
+        pos = hint - drift;
+        if (pos >= nodes_.size() || nodes_[pos].get() != node) continue;
+      }
+      return pos >= from ? Found(pos) : npos;
+    }
+  }
   if (nodes_.size() <= kScanned) {
     for (std::size_t i = from; i < nodes_.size(); ++i) {
-      if (nodes_[i].get() == node) return i;
+      if (nodes_[i].get() == node) return Found(i);
     }
     return npos;
   }
   auto [lo, hi] = Block(node->NameLocked());
   for (auto it = std::lower_bound(lo, hi, from, [](std::uint32_t p, std::size_t f) { return p < f; });
        it != hi; ++it) {
-    if (nodes_[*it].get() == node) return *it;
+    if (nodes_[*it].get() == node) return Found(*it);
   }
   return npos;
+}
+
+std::size_t ChildList::Found(std::size_t pos) const {
+  if (linkCount_ == 0) nodes_[pos]->SetSlotHintLocked(pos);
+  return pos;
 }
 
 std::size_t ChildList::LastOf(const HostNode* node) const {

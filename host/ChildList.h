@@ -65,7 +65,12 @@ class ChildList {
   void Reindex(std::size_t pos);
 
  private:
+  /// How far from its last known position FindNode looks for a node before it searches.
+  static constexpr std::size_t kHintDrift = 4;
+
   using Positions = std::vector<std::uint32_t>;
+  /// Remembers pos as where its node was found (the node's hint, for lists without links).
+  std::size_t Found(std::size_t pos) const;
   const std::string& NameAt(std::uint32_t pos) const;
   void EnsureIndex() const;
   std::pair<Positions::const_iterator, Positions::const_iterator> Block(

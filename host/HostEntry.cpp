@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "HostNode.h"
+
 namespace FIHost::detail {
 namespace {
 
@@ -58,7 +60,9 @@ int HostEntry::Compare(const FI::EntryPtr& other) {
   FI::Entry* that = other.get();
   if (that == this) return 0;
   if (that == nullptr) return 1;
-  const auto* host = dynamic_cast<const HostEntry*>(that);
+  // Nodes first, by their exact type: a dynamic_cast per comparison dominates sibling walks.
+  const HostEntry* host = HostNode::From(that);
+  if (host == nullptr) host = dynamic_cast<const HostEntry*>(that);
   if (host == nullptr) return std::less<const void*>()(this, that) ? -1 : 1;
   return order_ < host->order_ ? -1 : 1;
 }

@@ -40,7 +40,7 @@ HostModel::~HostModel() {
 }
 
 HostNode* HostModel::OwnNode(FI::Entry* entry) const {
-  auto* node = dynamic_cast<HostNode*>(entry);
+  HostNode* node = HostNode::From(entry);
   return node != nullptr && node->Core() == core_.get() ? node : nullptr;
 }
 
@@ -140,13 +140,35 @@ std::unique_ptr<Model> LoadModelFile(const std::string& path, std::string& error
     error = "cannot open " + path;
     return nullptr;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    error = "cannot read " + path;
-    return nullptr;
+  // Read straight into one string of the file's size: a stream buffer and its copy would hold
+  // the document two or three times over while the model is built.
+  std::string text;
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  file.seekg(0, std::ios::beg);
+  if (size > 0) {
+    text.resize(static_cast<std::size_t>(size));
+    file.read(&text[0], static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(file.gcount()));
   }
-  return LoadModel(text.str(), error);
+  if (size < 0 || file.bad()) {
+    // Not seekable (a pipe, say): read it as a stream.
+    file.clear();
+    file.seekg(0, std::ios::beg);
+    std::ostringstream stream;
+    stream << file.rdbuf();
+    if (file.bad()) {
+      error = "cannot read " + path;
+      return nullptr;
+    }
+    text = stream.str();
+  } else if (file.peek() != std::ifstream::traits_type::eof()) {
+    // The file grew while it was read: take the rest too.
+    std::ostringstream rest;
+    rest << file.rdbuf();
+    text += rest.str();
+  }
+  return LoadModel(text, error);
 }
 
 }  // namespace FIHost

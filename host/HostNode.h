@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "ChildList.h"
@@ -44,6 +45,13 @@ class HostNode final : public HostEntry, public FI::EntryTable {
 
   /// A new detached node with one reference.
   static FI::ObjectPtr<HostNode> Create(ModelCore* core, std::string name);
+  /// The node when entry is a host node, else null (without a dynamic_cast: this runs once per
+  /// sibling on the walks that compare entries).
+  static HostNode* From(FI::Entry* entry) {
+    if (entry == nullptr) return nullptr;
+    if (typeid(*entry) == typeid(HostNode)) return static_cast<HostNode*>(entry);
+    return dynamic_cast<HostNode*>(entry);
+  }
 
   // Counting is shared by the node and its table.
   int AddRef() override { return HostEntry::AddRef(); }
@@ -107,10 +115,19 @@ class HostNode final : public HostEntry, public FI::EntryTable {
   NodeExtras& MutableExtrasLocked();
   unsigned AcceptedLocked() const { return bits_ & kAllKinds; }
   void SetAcceptedLocked(unsigned kinds) { bits_ = (bits_ & ~kAllKinds) | (kinds & kAllKinds); }
+  /// Where the node stood when its parent's list last found it: only a hint, checked before use
+  /// (0 when the position does not fit). Kept in the bits above the accepted kinds.
+  std::size_t SlotHintLocked() const { return bits_ >> kHintShift; }
+  void SetSlotHintLocked(std::size_t pos) {
+    const std::uint32_t hint = pos < (std::size_t{1} << (32 - kHintShift)) ? static_cast<std::uint32_t>(pos) : 0;
+    bits_ = (bits_ & kAllKinds) | (hint << kHintShift);
+  }
 
  private:
   HostNode(ModelCore* core, std::string name);
   ~HostNode() override;
+
+  static constexpr unsigned kHintShift = 3;  // above the bits of kAllKinds
 
   CoreRef core_;
   HostNode* parent_ = nullptr;

@@ -1,6 +1,7 @@
 // The element handlers that turn model documents into nodes.
 #include "ModelReader.h"
 
+#include <cstring>
 #include <exception>
 #include <new>
 #include <unordered_set>
@@ -98,7 +99,7 @@ struct ReadContext {
     // Exactly the attributes kept: "name" is the node's name, not one of them.
     if (attributes.Count() > 1) list.reserve(static_cast<std::size_t>(attributes.Count() - 1));
     for (int i = 0; i < attributes.Count(); ++i) {
-      if (std::string(attributes.Name(i)) != "name") {
+      if (std::strcmp(attributes.Name(i), "name") != 0) {
         list.push_back(NodeAttribute{attributes.Name(i), attributes.Value(i)});
       }
     }
@@ -134,8 +135,7 @@ class NodeContentHandler : public ElementHandler {
   bool HandleElement(const char* name, const SAXAttributes& attributes,
                      const SAXLocator& locator) override {
     context_.Started(name, locator);
-    const std::string element = name;
-    if (element == "Node") {
+    if (std::strcmp(name, "Node") == 0) {
       FI::ObjectPtr<HostNode> child = context_.MakeNode(name, attributes, locator);
       HostNode* added = child.get();
       {
@@ -148,19 +148,19 @@ class NodeContentHandler : public ElementHandler {
       AddHandler(new NodeContentHandler(context_, added));
       return true;
     }
-    if (element == "Key") {
+    if (std::strcmp(name, "Key") == 0) {
       context_.CheckAttributes(name, attributes, locator, {"value"});
       FI::ObjectPtr<KeyEntry> key = KeyEntry::Create(attributes.Find("value"));
       std::lock_guard<std::mutex> lock(owner_->Mutex());
       owner_->MutableExtrasLocked().keys.push_back(std::move(key));
       return true;
     }
-    if (element == "Link") {
+    if (std::strcmp(name, "Link") == 0) {
       context_.CheckAttributes(name, attributes, locator, {"target"}, {"name"});
       AddLink(attributes.Find("target"), attributes.Find("name"), locator);
       return true;
     }
-    if (element == "Alias") {
+    if (std::strcmp(name, "Alias") == 0) {
       context_.CheckAttributes(name, attributes, locator, {"name", "path"});
       std::lock_guard<std::mutex> lock(owner_->Mutex());
       owner_->MutableExtrasLocked().aliases.push_back(

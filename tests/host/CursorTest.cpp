@@ -1,6 +1,7 @@
 // Host cursors: seeks from each origin, name and entry seeks, copy on write, ordering, key and
 // attribute cursors.
 #include <string>
+#include <vector>
 
 #include "HostTestSupport.h"
 
@@ -143,6 +144,53 @@ TEST_F(CursorTest, SeekEntryFindsTheNodeItself) {
   EXPECT_FALSE(cursor->SeekEntry(0, FI::EntryPtr::Retain(other.Find("a"))))
       << "a node of another model is no child here";
   EXPECT_FALSE(cursor->SeekEntry(0, FI::GetEmptyEntryPtr()));
+}
+
+// Long lists answer name and entry seeks through their index and remembered positions: after
+// siblings go in or out in front (a few, or more than a position is remembered across), every
+// child is still found at its own position, and a name walk visits exactly the same-named ones.
+TEST_F(CursorTest, SeeksInLongListsFollowInsertsAndRemovals) {
+  std::string text = R"(<Model name="R">)";
+  for (int i = 0; i < 24; ++i) {
+    text += std::string(R"(<Node name=")") + (i % 3 == 2 ? "b" : "a") + R"(" id=")" +
+            std::to_string(i) + R"("/>)";
+  }
+  FIHost::Model& model = Load(text + "</Model>");
+  FI::Entry* root = model.Root();
+  struct Edit {
+    const char* what;
+    int inserts;   // new children in front (at index 0)
+    int removals;  // children removed from the front
+  };
+  const Edit edits[] = {{"none", 0, 0}, {"one in front", 1, 0}, {"six in front", 6, 0},
+                        {"three removed", 0, 3}, {"ten removed", 0, 10}};
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    for (int i = 0; i < edit.inserts; ++i) {
+      ASSERT_NE(model.Insert(root, R"(<Node name="a" id="new"/>)", 0), nullptr);
+    }
+    for (int i = 0; i < edit.removals; ++i) ASSERT_TRUE(model.Remove(model.Find("a")));
+    CursorPtr scan = MemberCursor(root, 2);
+    std::vector<std::string> everyA;
+    for (int pos = 0; scan->Seek(0, pos); ++pos) {
+      SCOPED_TRACE(pos);
+      FI::EntryPtr child;
+      scan->GetCurrent(child);
+      if (hosttest::NameOf(child.get()) == "a") everyA.push_back(Label(*scan));
+      CursorPtr seeker = MemberCursor(root, 2);
+      ASSERT_TRUE(seeker->SeekEntry(0, child));
+      EXPECT_EQ(seeker->Compare(scan.get()), 0);
+      ASSERT_TRUE(seeker->Seek(1, 1) || seeker->AtEnd());
+      EXPECT_FALSE(seeker->SeekEntry(1, child)) << "the node stands at one position only";
+    }
+    std::vector<std::string> walked;
+    CursorPtr walker = MemberCursor(root, 2);
+    for (bool found = walker->SeekName(0, "a"); found;
+         found = walker->Seek(1, 1) && walker->SeekName(1, "a")) {
+      walked.push_back(Label(*walker));
+    }
+    EXPECT_EQ(walked, everyA);
+  }
 }
 
 TEST_F(CursorTest, AddRefCountsAndShallowCloneShares) {
