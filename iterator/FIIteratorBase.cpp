@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "reference/FIReferenceBase.h"
+#include "iterator/ReferenceMaker.h"
 
 using fi::detail::CursorPtr;
 using fi::detail::SeekEntryPrivate;
@@ -20,6 +20,10 @@ constexpr std::size_t kInitialFrames = 8;
 // Below this depth the revisit check compares the few cursors directly; from it on, the frame
 // nodes are counted so that the check stays O(1) per descent.
 constexpr std::size_t kCountedDepth = 8;
+
+// The reference layer's maker, installed while the library is loaded (constant-initialised, so
+// installing it from another file's initialiser is safe).
+fi::detail::ReferenceMaker referenceMaker = nullptr;
 
 // Orders two nodes; "no node" sorts before any node and equals only itself.
 int CompareNodes(const FI::EntryPtr& a, const FI::EntryPtr& b) {
@@ -53,7 +57,6 @@ FIIteratorBase::FIIteratorBase(FIIteratorBase& source)
 
 FIIteratorBase::~FIIteratorBase() {
   variables_.reset();
-  DisposeSnapshot();
   // Newest level first, each frame giving up its variables, cursor and node in that order.
   while (!frames_.empty()) frames_.pop_back();
   current_.reset();
@@ -67,7 +70,11 @@ FIIterator* FIIteratorBase::Clone() {
   }
 }
 
-FIReference* FIIteratorBase::CreateReference() { return FIReferenceBase::Create(*this); }
+void fi::detail::SetReferenceMaker(ReferenceMaker maker) { referenceMaker = maker; }
+
+FIReference* FIIteratorBase::CreateReference() {
+  return referenceMaker != nullptr ? referenceMaker(*this) : nullptr;
+}
 
 bool FIIteratorBase::HasChildren() {
   if (!current_ || RevisitCheck()) return false;
