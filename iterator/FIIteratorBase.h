@@ -110,7 +110,9 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   /// One bracketed condition, tested from the current node; the position is left unchanged.
   virtual bool TestCondition(FIPathCondition* condition);
   /// Walks a chain of steps from here; on failure the iterator is back where it was. argument
-  /// receives the last step's argument on success.
+  /// receives the last step's argument on success. A tree not made by this library's parser
+  /// (a client's own FIPath) is refused: false, nothing moves. So do MatchStep, MatchNextStep
+  /// and TestConditions.
   virtual bool Evaluate(FIPath* step, FIAttribute& argument);
   /// All conditions of a step (AND binding tighter than OR), tested on the current node.
   virtual bool TestConditions(FIPath* step);
@@ -141,8 +143,12 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
  private:
   friend class fi::detail::PathWalk;
 
-  // Evaluate, letting std::bad_alloc through once the iterator is back where it started.
-  bool EvaluateOrThrow(FIPath* path, FIAttribute& argument);
+  // Evaluate for a chain of this library's steps (null: selects nothing).
+  bool EvaluateChain(const FIPathNode* first, FIAttribute& argument);
+  // EvaluateChain, letting std::bad_alloc through once the iterator is back where it started.
+  bool EvaluateOrThrow(const FIPathNode* first, FIAttribute& argument);
+  // MatchStep for one of this library's steps.
+  bool MatchStepOf(const FIPathNode& step);
   // Evaluates a chain with "**" or "^" steps (or just its first step): the first node in
   // document order that the all-matches walk gives. On failure the iterator is where it was.
   bool EvaluateByWalk(const FIPathNode& first, FIAttribute& argument, bool wholeChain);

@@ -97,7 +97,7 @@ bool FIIteratorBase::MoveTo(const std::string& path) {
     return false;
   }
   FIAttribute argument;
-  return Evaluate(&root, argument);
+  return EvaluateChain(&root, argument);
 }
 
 bool FIIteratorBase::MoveAlongNames(const std::string& path) {
@@ -130,24 +130,27 @@ bool FIIteratorBase::MoveTo(FIPath* path) {
 }
 
 bool FIIteratorBase::Evaluate(FIPath* path, FIAttribute& argument) {
+  // A tree that this library's parser did not make selects nothing.
+  return EvaluateChain(FIPathNode::From(path), argument);
+}
+
+bool FIIteratorBase::EvaluateChain(const FIPathNode* first, FIAttribute& argument) {
   try {
-    return EvaluateOrThrow(path, argument);
+    return EvaluateOrThrow(first, argument);
   } catch (const std::bad_alloc&) {
     return false;  // out of memory the path selects nothing
   }
 }
 
-bool FIIteratorBase::EvaluateOrThrow(FIPath* path, FIAttribute& argument) {
-  if (!path) return false;
-  if (fi::detail::NeedsWalk(static_cast<FIPathNode*>(path))) {
-    return EvaluateByWalk(*static_cast<FIPathNode*>(path), argument, true);
-  }
+bool FIIteratorBase::EvaluateOrThrow(const FIPathNode* first, FIAttribute& argument) {
+  if (!first) return false;
+  if (fi::detail::NeedsWalk(first)) return EvaluateByWalk(*first, argument, true);
   // Step by step without recursion: a step that fails leaves the depth as it found it, and
   // every step before it gives back its own descent, so a failure returns to the start.
   const std::size_t start = frames_.size();
   try {
-    for (auto* step = static_cast<FIPathNode*>(path);; step = step->GetNextNode()) {
-      if (!MatchStep(step)) {
+    for (const FIPathNode* step = first;; step = step->GetNextNode()) {
+      if (!MatchStepOf(*step)) {
         UnwindTo(start);
         return false;
       }
@@ -210,8 +213,11 @@ void FIIteratorBase::TakePosition(FIIteratorBase& other) noexcept {
 }
 
 bool FIIteratorBase::MatchStep(FIPath* path) {
-  if (!path) return false;
-  const auto& step = static_cast<const FIPathNode&>(*path);
+  const FIPathNode* step = FIPathNode::From(path);
+  return step != nullptr && MatchStepOf(*step);
+}
+
+bool FIIteratorBase::MatchStepOf(const FIPathNode& step) {
   if (step.IsAnyDepth() || step.IsParentStep()) {
     FIAttribute argument;
     try {
@@ -271,8 +277,9 @@ bool FIIteratorBase::MatchChild(const std::string& name, int count, const FIPath
 }
 
 bool FIIteratorBase::MatchNextStep(FIPath* path) {
-  if (!path) return false;
-  const auto& step = static_cast<const FIPathNode&>(*path);
+  const FIPathNode* found = FIPathNode::From(path);
+  if (!found) return false;
+  const FIPathNode& step = *found;
   const StepName name(step, this);
   if (name.text().empty() || step.GetCount(this) != -1) return false;
   const bool anyName = name.text().front() == '*';
@@ -286,7 +293,8 @@ bool FIIteratorBase::MatchNextStep(FIPath* path) {
 
 bool FIIteratorBase::TestConditions(FIPath* path) {
   if (!path) return true;
-  return TestConditionsOf(static_cast<const FIPathNode&>(*path));
+  const FIPathNode* step = FIPathNode::From(path);
+  return step != nullptr && TestConditionsOf(*step);
 }
 
 bool FIIteratorBase::TestConditionsOf(const FIPathNode& step) {
@@ -324,7 +332,7 @@ bool StaysOnTheNode(const FIPathNode* step, FIIterator* context) {
 }  // namespace
 
 bool FIIteratorBase::TestByWalk(FIPathCondition& condition, bool firstOnly) {
-  const auto* subPath = static_cast<const FIPathNode*>(condition.GetPath());
+  const FIPathNode* subPath = condition.GetPath();
   std::string problem;
   auto program = fi::detail::CompileProgram(subPath, this, problem);
   if (!program) return false;
@@ -360,10 +368,10 @@ bool FIIteratorBase::TestByWalk(FIPathCondition& condition, bool firstOnly) {
 bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
   if (!condition) return false;
   if (condition->IsExistential()) return TestByWalk(*condition, false);
-  if (fi::detail::NeedsWalk(static_cast<const FIPathNode*>(condition->GetPath()))) {
+  if (fi::detail::NeedsWalk(condition->GetPath())) {
     return TestByWalk(*condition, true);
   }
-  const auto* subPath = static_cast<const FIPathNode*>(condition->GetPath());
+  const FIPathNode* subPath = condition->GetPath();
   if (StaysOnTheNode(subPath, this)) return TestAttribute(subPath->GetArgument(), *condition);
   // The sub-path is walked from here and the walk is unwound afterwards, whatever happens:
   // walks only descend below the current level, so popping back to this depth restores the
@@ -376,7 +384,7 @@ bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
   } unwind{*this, start};
 
   FIAttribute argument;
-  if (!Evaluate(condition->GetPath(), argument)) return false;
+  if (!EvaluateChain(condition->GetPath(), argument)) return false;
   const FIAttribute* expected = condition->GetValue();
   if (argument.IsNull() && !expected) return true;  // existence test
   const FIAttribute& attributeName = argument.IsNull() ? fi::detail::ValueName() : argument;

@@ -76,6 +76,12 @@ class FIPathNode : public FIPath {
   /// Public so that a root may live on the stack or in a unique_ptr.
   ~FIPathNode() override;
 
+  /// The library's own step behind an FIPath pointer; null for null and for a tree this
+  /// library's parser did not make (a client's own FIPath implementation).
+  static const FIPathNode* From(const FIPath* path) {
+    return dynamic_cast<const FIPathNode*>(path);
+  }
+
   void Dump(int indent) const override;
   void Delete() override;
   FIPath* GetNext() const override { return next_.get(); }
