@@ -59,17 +59,23 @@ class IndexCursor : public FI::EntryCursor, protected LiveCounted {
     }
     return new (std::nothrow) Derived(node_, pos_);
   }
-  /// Origin 0: the first entry, 1: the current one (past the end counts as one beyond the last),
-  /// 2: the last; plus offset. A target outside the sequence fails and leaves the cursor past
-  /// the end. An unknown origin fails without moving.
+  /// Origin kSeekFirst: the first entry, kSeekCurrent: the current one (past the end counts as
+  /// one beyond the last), kSeekLast: the last; plus offset. A target outside the sequence fails
+  /// and leaves the cursor past the end. An unknown origin fails without moving.
   bool Seek(int origin, int offset) override {
     std::lock_guard<std::mutex> lock(node_->Mutex());
     const auto size = static_cast<long long>(Self().SizeLocked());
     long long base = 0;
     switch (origin) {
-      case 0: base = 0; break;
-      case 1: base = pos_ < static_cast<std::size_t>(size) ? static_cast<long long>(pos_) : size; break;
-      case 2: base = size - 1; break;
+      case FI::kSeekFirst:
+        base = 0;
+        break;
+      case FI::kSeekCurrent:
+        base = pos_ < static_cast<std::size_t>(size) ? static_cast<long long>(pos_) : size;
+        break;
+      case FI::kSeekLast:
+        base = size - 1;
+        break;
       default: return false;
     }
     const long long target = base + offset;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "FIHolders.h"
+#include "foundation/ScopeExit.h"
 #include "iterator/AttributeNames.h"
 #include "iterator/FIIteratorBase.h"
 #include "iterator/PathProgram.h"
@@ -190,10 +192,7 @@ bool FIIteratorBase::EvaluateByWalk(const FIPathNode& first, FIAttribute& argume
   // A walk that starts further up runs on a copy, whose position this iterator then takes.
   FIIterator* copy = Clone();
   if (!copy) throw std::bad_alloc();
-  struct Owner {
-    FIIterator* it;
-    ~Owner() { DeleteFIIterator(it); }
-  } owner{copy};
+  const FI::IteratorPtr owner(copy);
   auto& walker = static_cast<FIIteratorBase&>(*copy);
   fi::detail::PathWalk walk(walker, *program);
   if (!walk.Next()) return false;
@@ -345,16 +344,10 @@ bool FIIteratorBase::TestByWalk(FIPathCondition& condition, bool firstOnly) {
     copy = Clone();
     if (!copy) throw std::bad_alloc();
   }
-  struct Owner {
-    FIIterator* it;
-    ~Owner() { DeleteFIIterator(it); }
-  } owner{copy};
+  const FI::IteratorPtr owner(copy);
   FIIteratorBase& walker = copy ? static_cast<FIIteratorBase&>(*copy) : *this;
   fi::detail::PathWalk walk(walker, *program);
-  struct Abandon {
-    fi::detail::PathWalk& walk;
-    ~Abandon() { walk.Abandon(); }
-  } abandon{walk};
+  const fi::detail::ScopeExit abandon([&walk] { walk.Abandon(); });
   while (walk.Next()) {
     if (argument.IsNull() && !expected) return true;  // existence test
     FIAttribute value;
@@ -377,11 +370,7 @@ bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
   // walks only descend below the current level, so popping back to this depth restores the
   // node, the cursors and the variables exactly as a throw-away copy would have left them.
   const std::size_t start = frames_.size();
-  struct Unwind {
-    FIIteratorBase& it;
-    std::size_t depth;
-    ~Unwind() { it.UnwindTo(depth); }
-  } unwind{*this, start};
+  const fi::detail::ScopeExit unwind([this, start] { UnwindTo(start); });
 
   FIAttribute argument;
   if (!EvaluateChain(condition->GetPath(), argument)) return false;
@@ -446,10 +435,7 @@ FIIterator* FIIteratorBase::ResolveAliasOrThrow(const char* text, const char** r
   FIIterator* copy = Clone();
   if (!copy) throw std::bad_alloc();  // a copy is refused only for want of memory
   // As MoveTo(target), whatever it reports, but a walk cut short by memory is no answer.
-  struct Owner {
-    FIIterator* it;
-    ~Owner() { DeleteFIIterator(it); }
-  } owner{copy};
+  FI::IteratorPtr owner(copy);
   FIParser parser;
   parser = target;
   FIPathNode root;
@@ -458,6 +444,5 @@ FIIterator* FIIteratorBase::ResolveAliasOrThrow(const char* text, const char** r
   if (fi::detail::ParseStep(parser, root, error)) {
     static_cast<FIIteratorBase*>(copy)->EvaluateOrThrow(&root, argument);
   }
-  owner.it = nullptr;
-  return copy;
+  return owner.release();
 }

@@ -17,8 +17,8 @@ CursorPtr CursorOn(const FI::EntryPtr& parent, const FI::EntryPtr& child) {
   FI::ObjectPtr<FI::EntryTable> table;
   if (!parent->GetTable(table.Receive()) || !table) return CursorPtr();
   CursorPtr cursor;
-  if (!table->CreateCursor(cursor.Receive(), 2) || !cursor) return CursorPtr();
-  if (!fi::detail::SeekEntryPrivate(cursor, 0, child)) return CursorPtr();
+  if (!table->CreateCursor(cursor.Receive(), FI::kCursorChildren) || !cursor) return CursorPtr();
+  if (!fi::detail::SeekEntryPrivate(cursor, FI::kSeekFirst, child)) return CursorPtr();
   return cursor;
 }
 

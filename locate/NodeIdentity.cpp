@@ -34,16 +34,16 @@ FIAttribute KeyValueAt(const CursorPtr& cursor) {
 // fewer). False when the node gives no private child cursor.
 bool ReadSameNamed(const FI::EntryPtr& parentNode, const std::string& name, int count,
                    std::vector<FI::EntryPtr>& out) {
-  CursorPtr cursor = MemberCursor(parentNode, 2);
+  CursorPtr cursor = MemberCursor(parentNode, FI::kCursorChildren);
   if (!cursor || !MakePrivate(cursor)) return false;
-  if (count <= 0 || !cursor->SeekName(0, name)) return true;
+  if (count <= 0 || !cursor->SeekName(FI::kSeekFirst, name)) return true;
   for (;;) {
     FI::EntryPtr entry;
     cursor->GetCurrent(entry);
     out.push_back(std::move(entry));
     if (static_cast<int>(out.size()) == count) return true;
-    if (MakePrivate(cursor)) cursor->Seek(1, 1);
-    if (!SeekNamePrivate(cursor, 1, name)) return true;
+    if (MakePrivate(cursor)) cursor->Seek(FI::kSeekCurrent, 1);
+    if (!SeekNamePrivate(cursor, FI::kSeekCurrent, name)) return true;
   }
 }
 
@@ -51,11 +51,11 @@ bool ReadSameNamed(const FI::EntryPtr& parentNode, const std::string& name, int 
 
 std::vector<FIAttribute> KeyValuesOf(const FI::EntryPtr& node) {
   std::vector<FIAttribute> keyValues;
-  CursorPtr keys = MemberCursor(node, 1);
+  CursorPtr keys = MemberCursor(node, FI::kCursorKeyEntries);
   if (!keys) return keyValues;
   while (!keys->AtEnd()) {
     keyValues.push_back(KeyValueAt(keys));
-    if (!SeekPrivate(keys, 1, 1)) break;
+    if (!SeekPrivate(keys, FI::kSeekCurrent, 1)) break;
   }
   return keyValues;
 }
@@ -63,17 +63,17 @@ std::vector<FIAttribute> KeyValuesOf(const FI::EntryPtr& node) {
 int OrdinalAmongSiblings(const FIAttribute& name, const FI::EntryPtr& node,
                          const FI::EntryPtr& parentNode) {
   int ordinal = 0;
-  CursorPtr siblings = MemberCursor(parentNode, 2);
+  CursorPtr siblings = MemberCursor(parentNode, FI::kCursorChildren);
   if (!siblings || !MakePrivate(siblings)) return ordinal;
   const std::string wanted(name.c_str());
-  if (!siblings->SeekName(0, wanted)) return ordinal;
+  if (!siblings->SeekName(FI::kSeekFirst, wanted)) return ordinal;
   for (;;) {
     FI::EntryPtr entry;
     siblings->GetCurrent(entry);
     if (entry && node->Compare(entry) == 0) return ordinal;
     ++ordinal;
-    if (MakePrivate(siblings)) siblings->Seek(1, 1);
-    if (!SeekNamePrivate(siblings, 1, wanted)) return ordinal;
+    if (MakePrivate(siblings)) siblings->Seek(FI::kSeekCurrent, 1);
+    if (!SeekNamePrivate(siblings, FI::kSeekCurrent, wanted)) return ordinal;
   }
 }
 
@@ -81,7 +81,7 @@ bool Matches(const NodeIdentity& identity, const FI::EntryPtr& candidate, bool i
   if (!candidate) return false;
   // Without key values or ordinal the first same-named child is the best guess, keyed or not.
   if (identity.nameOnly) return isRoot || n == 0;
-  CursorPtr keys = MemberCursor(candidate, 1);
+  CursorPtr keys = MemberCursor(candidate, FI::kCursorKeyEntries);
   if (!keys || keys->AtEnd()) {
     // A node without key entries is told apart by its ordinal. An identity that recorded key
     // values stands for a keyed node and never takes a keyless one: otherwise the first keyless
@@ -94,7 +94,7 @@ bool Matches(const NodeIdentity& identity, const FI::EntryPtr& candidate, bool i
     if (!keys || keys->AtEnd()) return false;
     if (stored.compare(KeyValueAt(keys)) != 0) return false;
     if (!MakePrivate(keys)) return false;
-    keys->Seek(1, 1);
+    keys->Seek(FI::kSeekCurrent, 1);
   }
   // Stored values exhausted: a match only when the candidate has no further key entries.
   return !keys || keys->AtEnd();
@@ -103,16 +103,16 @@ bool Matches(const NodeIdentity& identity, const FI::EntryPtr& candidate, bool i
 FI::EntryPtr FindAmongChildren(const NodeIdentity& identity, const FI::EntryPtr& parentNode) {
   FI::EntryPtr candidate;
   if (!parentNode || !parentNode->HasChildren()) return candidate;
-  CursorPtr cursor = MemberCursor(parentNode, 2);
+  CursorPtr cursor = MemberCursor(parentNode, FI::kCursorChildren);
   if (!cursor || !MakePrivate(cursor)) return candidate;
   const std::string wanted(identity.name.c_str());
-  if (!cursor->SeekName(0, wanted)) return candidate;
+  if (!cursor->SeekName(FI::kSeekFirst, wanted)) return candidate;
   for (int n = 0;; ++n) {
     cursor->GetCurrent(candidate);
     if (Matches(identity, candidate, false, n)) return candidate;
     candidate.reset();
-    if (MakePrivate(cursor)) cursor->Seek(1, 1);
-    if (!SeekNamePrivate(cursor, 1, wanted)) return candidate;
+    if (MakePrivate(cursor)) cursor->Seek(FI::kSeekCurrent, 1);
+    if (!SeekNamePrivate(cursor, FI::kSeekCurrent, wanted)) return candidate;
   }
 }
 

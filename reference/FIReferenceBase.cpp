@@ -5,13 +5,10 @@
 #include <new>
 #include <utility>
 
+#include "FIHolders.h"
 #include "iterator/ReferenceMaker.h"
 
 namespace {
-
-struct IteratorDeleter {
-  void operator()(FIIterator* iterator) const { DeleteFIIterator(iterator); }
-};
 
 FIReference* MakeReference(FIIteratorBase& source) { return FIReferenceBase::Create(source); }
 
@@ -404,7 +401,7 @@ int FIReferenceBase::Compare(FIIterator* other) {
 int FIReferenceBase::Compare(FIReference* other) {
   if (other == nullptr) return -2;
   InUse use(*this);
-  std::unique_ptr<FIIterator, IteratorDeleter> temporary(other->CreateIterator());
+  FI::IteratorPtr temporary(other->CreateIterator());
   if (!temporary) return -2;
   return iterator_->Compare(temporary.get());
 }
