@@ -11,6 +11,7 @@
 #include "CursorPool.h"
 #include "HostNode.h"
 #include "LiveCounter.h"
+#include "xel/RefCounted.h"
 
 namespace FIHost::detail {
 
@@ -19,7 +20,8 @@ namespace FIHost::detail {
 /// copies shared cursors before moving them); only the node's sequence is shared, so every
 /// access to it takes the model lock.
 template <class Derived>
-class IndexCursor : public FI::EntryCursor, protected LiveCounted {
+class IndexCursor : public FI::RefCounted<IndexCursor<Derived>, FI::EntryCursor>,
+                    protected LiveCounted {
  public:
   /// Position meaning "past the end": no entry.
   static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
@@ -44,17 +46,11 @@ class IndexCursor : public FI::EntryCursor, protected LiveCounted {
 
   /// One value per cursor class.
   const std::type_info& GetTypeInfo() const override { return typeid(Derived); }
-  int AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  int Release() override {
-    const int count = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0) delete this;
-    return count;
-  }
   /// false: this cursor, one more reference; true: a new cursor at the same position (null when
   /// memory runs out).
   FI::EntryCursor* Clone(bool deep) override {
     if (!deep) {
-      AddRef();
+      this->AddRef();
       return this;
     }
     return new (std::nothrow) Derived(node_, pos_);
@@ -129,9 +125,6 @@ class IndexCursor : public FI::EntryCursor, protected LiveCounted {
 
   FI::ObjectPtr<HostNode> node_;
   std::size_t pos_;
-
- private:
-  std::atomic<int> refs_{1};
 };
 
 }  // namespace FIHost::detail
