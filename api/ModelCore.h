@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "FIHolders.h"
 #include "FIHost.h"
 #include "XelUtils.h"
 
@@ -34,10 +35,7 @@ std::string ViewText(Source& source, Length length, Copy copy) {
   return text;
 }
 
-/// Releases an iterator made by the library.
-struct IteratorDeleter {
-  void operator()(FIIterator* iterator) const;
-};
-using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
+/// Owns an iterator made by the library.
+using IteratorPtr = FI::IteratorPtr;
 
 }  // namespace fi::detail

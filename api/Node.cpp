@@ -10,10 +10,6 @@
 
 namespace fi {
 
-namespace detail {
-void IteratorDeleter::operator()(FIIterator* iterator) const { DeleteFIIterator(iterator); }
-}  // namespace detail
-
 namespace {
 
 FIIterator* CloneOf(FIIterator* iterator) {

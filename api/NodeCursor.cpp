@@ -13,10 +13,6 @@ namespace fi::detail {
 
 NodeCursor::~NodeCursor() = default;
 
-void PathDeleter::operator()(FIPath* path) const { DeleteFIPath(path); }
-
-void MatchesDeleter::operator()(FIMatches* matches) const { DeleteFIMatches(matches); }
-
 PathPtr ParsePath(const std::string& path) {
   FIParser parser{FIAttribute(path)};
   FIAttribute error;
@@ -61,7 +57,7 @@ class MatchCursor : public NodeCursor {
   }
 
  private:
-  std::unique_ptr<FIMatches, MatchesDeleter> matches_;  // null once the walk has ended
+  FI::MatchesPtr matches_;  // null once the walk has ended
 };
 
 class ChildCursor : public NodeCursor {

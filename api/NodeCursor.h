@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "FIHolders.h"
 #include "fi.hpp"
 
 class FIIterator;
@@ -13,16 +14,8 @@ class FIPath;
 
 namespace fi::detail {
 
-/// Releases an all-matches walk made by the library.
-struct MatchesDeleter {
-  void operator()(FIMatches* matches) const;
-};
-
-/// Releases a parse tree made by the library.
-struct PathDeleter {
-  void operator()(FIPath* path) const;
-};
-using PathPtr = std::unique_ptr<FIPath, PathDeleter>;
+/// Owns a parse tree made by the library.
+using PathPtr = FI::PathPtr;
 
 /// Parses path; fi::ParseError with the parser's message when it does not parse.
 PathPtr ParsePath(const std::string& path);

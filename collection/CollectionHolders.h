@@ -1,33 +1,16 @@
-// Owning holders for the library's counted and deletable client objects, so that every way out of
-// a function gives them back.
+// The library's names for the owning holders of its client objects (FIHolders.h), so that every
+// way out of a function gives them back.
 #pragma once
 
-#include <memory>
-
-#include "FICollection.h"
-#include "FIIterator.h"
+#include "FIHolders.h"
 
 namespace fi::detail {
 
-struct ReleaseCollection {
-  void operator()(FICollection* collection) const {
-    if (collection != nullptr) collection->Release();
-  }
-};
-struct DeleteCollectionIterator {
-  void operator()(FICollectionIterator* iterator) const {
-    if (iterator != nullptr) iterator->Delete();
-  }
-};
-struct DeleteIterator {
-  void operator()(FIIterator* iterator) const { DeleteFIIterator(iterator); }
-};
-
 /// Holds one reference on a collection.
-using CollectionHolder = std::unique_ptr<FICollection, ReleaseCollection>;
+using CollectionHolder = FI::CollectionPtr;
 /// Owns a collection iterator.
-using CollectionIteratorHolder = std::unique_ptr<FICollectionIterator, DeleteCollectionIterator>;
+using CollectionIteratorHolder = FI::CollectionIteratorPtr;
 /// Owns an iterator.
-using IteratorHolder = std::unique_ptr<FIIterator, DeleteIterator>;
+using IteratorHolder = FI::IteratorPtr;
 
 }  // namespace fi::detail

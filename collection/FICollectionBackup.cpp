@@ -1,6 +1,9 @@
 // FICollectionBase::Backup: the element tree as a CollectionBackup document.
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "collection/FICollectionBase.h"
@@ -37,34 +40,31 @@ void AppendEscaped(const char* text, std::string& out) {
   }
 }
 
-// The list position of every selected element, found in one pass over the list. While the text
-// is written the positions are kept in the elements' `loc` fields, which only a backup being read
-// uses; the earlier values are put back afterwards.
+// The list position of every selected element, found in one pass over the list and kept in a
+// table of its own beside the tree, ordered by element for lookup.
 class ListPositions {
  public:
-  explicit ListPositions(const fi::detail::SelectionList& list) : list_(list) {
-    saved_.reserve(static_cast<std::size_t>(list.count > 0 ? list.count : 0));
+  explicit ListPositions(const fi::detail::SelectionList& list) {
+    positions_.reserve(static_cast<std::size_t>(list.count > 0 ? list.count : 0));
     int position = 0;
-    for (FICollectionElement* e = list.first; e != nullptr; e = e->next) {
-      saved_.push_back(e->loc);
-      e->loc = position++;
+    for (const FICollectionElement* e = list.first; e != nullptr; e = e->next) {
+      positions_.emplace_back(e, position++);
     }
+    std::sort(positions_.begin(), positions_.end(), ByElement);
   }
-  ~ListPositions() {
-    std::size_t i = 0;
-    for (FICollectionElement* e = list_.first; e != nullptr && i < saved_.size(); e = e->next) {
-      e->loc = saved_[i++];
-    }
-  }
-  ListPositions(const ListPositions&) = delete;
-  ListPositions& operator=(const ListPositions&) = delete;
 
   /// The 0-based list position of e, or -1 when it is not selected.
-  int Of(const FICollectionElement& e) const { return list_.Holds(&e) ? e.loc : -1; }
+  int Of(const FICollectionElement& e) const {
+    auto it = std::lower_bound(positions_.begin(), positions_.end(), Entry(&e, 0), ByElement);
+    return it != positions_.end() && it->first == &e ? it->second : -1;
+  }
 
  private:
-  const fi::detail::SelectionList& list_;
-  std::vector<int> saved_;
+  using Entry = std::pair<const FICollectionElement*, int>;
+  static bool ByElement(const Entry& a, const Entry& b) {
+    return std::less<const FICollectionElement*>()(a.first, b.first);
+  }
+  std::vector<Entry> positions_;
 };
 
 class BackupWriter {

@@ -16,13 +16,7 @@ FICollectionBase::FICollectionBase() = default;
 
 FICollectionBase::~FICollectionBase() { DropContent(); }
 
-int FICollectionBase::AddRef() { return ++refCount_; }
-
-int FICollectionBase::Release() {
-  const int count = --refCount_;
-  if (count == 0) delete this;
-  return count;
-}
+void FICollectionBase::DestroyLast(FICollectionBase* collection) { delete collection; }
 
 FICollectionIterator* FICollectionBase::CreateIterator() {
   try {

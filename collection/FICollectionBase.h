@@ -7,6 +7,7 @@
 #include "FIFoundation.h"
 #include "collection/SelectionList.h"
 #include "xel/FIModel.h"
+#include "xel/RefCounted.h"
 
 class FICollectionElement;
 class FICollectionIteratorBase;
@@ -18,15 +19,16 @@ class FIIteratorBase;
 ///
 /// Elements hold one reference on their node each; the tree is destroyed without recursion
 /// (FICollectionElement's destructor), and every walk over it here uses an explicit stack.
-class FICollectionBase final : public FICollection, public FIDisplayTables {
+class FICollectionBase final
+    : public FI::RefCounted<FICollectionBase, FICollection, FI::PlainCount>,
+      public FIDisplayTables {
  public:
   /// Empty, not stale, one reference (the caller's).
   FICollectionBase();
   FICollectionBase(const FICollectionBase&) = delete;
   FICollectionBase& operator=(const FICollectionBase&) = delete;
 
-  int AddRef() override;
-  int Release() override;
+  // AddRef and Release (FI::RefCounted): the last Release destroys the collection.
   const std::type_info& GetTypeInfo() override { return typeid(FICollectionBase); }
   FICollectionIterator* CreateIterator() override;
   void Invalidate() override { stale_ = true; }
@@ -77,7 +79,10 @@ class FICollectionBase final : public FICollection, public FIDisplayTables {
   void Adopt(FICollectionElement* root, const fi::detail::SelectionList& list);
 
  private:
+  friend class FI::RefCounted<FICollectionBase, FICollection, FI::PlainCount>;
   ~FICollectionBase() override;
+  // The last reference has gone (the interface's destructor is not virtual).
+  static void DestroyLast(FICollectionBase* collection);
 
   // Unlinks a selected element and prunes from it.
   void RemoveSelected(FICollectionElement* element);
@@ -97,6 +102,5 @@ class FICollectionBase final : public FICollection, public FIDisplayTables {
   FICollectionElement* root_ = nullptr;
   fi::detail::SelectionList list_;
   bool stale_ = false;
-  int refCount_ = 1;
   std::vector<FICollectionIteratorBase*> iterators_;
 };

@@ -1,4 +1,4 @@
-// FICollectionElement: one node of a collection tree or of a position snapshot, with the rules
+// FICollectionElement: one node of a collection tree, with the rules
 // that find its node again after the model has changed.
 #pragma once
 
@@ -6,15 +6,16 @@
 #include <set>
 #include <vector>
 
+#include "locate/NodeIdentity.h"
 #include "xel/FIAttribute.h"
 #include "xel/FIModel.h"
 
 class FICollectionBase;
 
 /// Stands for one host node inside a tree of elements that mirrors the host tree from one root
-/// element down. It remembers the node's name, its position among same-named siblings (ordinal)
-/// and the values of its key entries, so that the node can be found again by Relocate or GetNode
-/// after the model has changed, or after the element was read back with only its name.
+/// element down. Its NodeIdentity (name, ordinal among same-named siblings, key values) finds
+/// the node again by Relocate or GetNode after the model has changed, or after the element was
+/// read back with only its name.
 ///
 /// Ownership: an element owns its children and values and holds one reference on its node. The
 /// selection-list links (next, prev) and parent own nothing. Not thread-safe; one tree is used by
@@ -34,7 +35,7 @@ class FICollectionBase;
 /// A node that gives no member table is treated as a node without key entries and without
 /// children. Walks over the tree (destruction, recursive Relocate, the ancestor chain of GetNode)
 /// use explicit stacks, so arbitrarily deep trees do not deepen the call stack.
-class FICollectionElement {
+class FICollectionElement : public fi::detail::NodeIdentity {
  public:
   /// Orders children: resolved elements by node (host Compare < 0), then unresolved ones by the
   /// order in which they were put into the set. Elements holding the same node are equal.
@@ -45,7 +46,7 @@ class FICollectionElement {
   using ChildSet = std::set<FICollectionElement*, ChildOrder>;
 
   /// A new element with the given parent (not owning; may be null), owning collection (may be
-  /// null: snapshot elements) and node (may be empty). It has no children, no values, `loc` -1,
+  /// null: a tree of its own) and node (may be empty). It has no children, no values, `loc` -1,
   /// `ordinal` 0 and is linked into no list. It does not insert itself into the parent's
   /// children (see InsertChild) and does not capture; its maker sets `name` and runs Capture.
   FICollectionElement(FICollectionElement* parent, FICollectionBase* collection,
@@ -89,9 +90,8 @@ class FICollectionElement {
   /// pointer is left as it was). False when it is not a child of this element.
   bool RemoveChild(FICollectionElement* child);
 
-  /// The node's name; "Top" for a root made by adding a position or merging; the id text for an
-  /// element read from a backup.
-  FIAttribute name;
+  // `name` (NodeIdentity) is "Top" for a root made by adding a position or merging, and the id
+  // text for an element read from a backup.
   /// The host node; empty while unresolved, during a resolution and after one that found nothing.
   FI::EntryPtr node;
   /// The parent element, null for the root. Not owning.
@@ -99,29 +99,21 @@ class FICollectionElement {
   /// Neighbours in the owning collection's selection list; null when absent. Not owning.
   FICollectionElement* next = nullptr;
   FICollectionElement* prev = nullptr;
-  /// The owning collection; null for elements of an iterator snapshot.
+  /// The owning collection; null for elements of a tree that belongs to no collection.
   FICollectionBase* collection = nullptr;
   /// Owned children, ordered as ChildOrder says. Modify through InsertChild and RemoveChild.
   ChildSet children;
-  /// The "value" attribute of each key entry of the node, in the node's key order.
-  std::vector<FIAttribute> values;
   /// Requested list position while a backup is read: -1 not selected, -2 selected without a
   /// position, 0 or more the 0-based position.
   int loc = -1;
-  /// Same-named children of the parent's node before this node (nodes without key entries only).
-  int ordinal = 0;
-  /// Read from backup text that recorded neither key values nor an ordinal (text written before
-  /// backups recorded them, or by hand): the element knows its name only and stands for the
-  /// first same-named child. An element captured from a node records both and is never so.
-  bool nameOnly = false;
+  // `nameOnly` (NodeIdentity) is set for an element read from backup text that recorded neither
+  // key values nor an ordinal (text written before backups recorded them, or by hand).
 
  private:
   // Looks the node up among the children of parentNode (step one of Relocate) into `node`.
   void FindOwnNode(const FI::EntryPtr& parentNode);
   // Resolves this element again while keeping the parent's set in order.
   void ResolveInPlace(const FI::EntryPtr& parentNode);
-  // The same-named siblings that a recursive pass reads once for many keyless children.
-  class SameNamedRuns;
   // Relocates the children of every element of the subtree, nearest the root first.
   void RelocateSubtree();
   // Inserts child, which must not be in the set; a child whose node a sibling already holds is

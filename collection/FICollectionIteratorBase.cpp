@@ -8,6 +8,7 @@
 
 #include "collection/FICollectionBase.h"
 #include "collection/FICollectionElement.h"
+#include "foundation/DisplayBinding.h"
 #include "iterator/FIIteratorBase.h"
 
 namespace {
@@ -15,21 +16,9 @@ namespace {
 constexpr const char* kNoElementExists = "No element exists under this node";
 constexpr const char* kNoElement = "No element under this node";
 
-// Hands display to the node for the duration of one request, and takes it back afterwards even
-// when the request raises an error.
-template <class Request>
-void WithDisplay(FI::Entry& node, FI::Display* display, Request&& request) {
-  node.SetDisplay(display);
-  try {
-    request();
-  } catch (...) {
-    node.SetDisplay(nullptr);
-    throw;
-  }
-  node.SetDisplay(nullptr);
-}
-
 }  // namespace
+
+using fi::detail::WithDisplay;
 
 FICollectionIteratorBase::FICollectionIteratorBase(FICollectionBase& collection)
     : current_(collection.List().first), collection_(&collection) {

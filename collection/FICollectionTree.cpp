@@ -24,7 +24,9 @@ const FI::EntryPtr& NodeAt(const FIIteratorBase& position, std::size_t i) {
 void CaptureCounted(FICollectionElement& element, int ordinal) {
   FI::ObjectPtr<FI::EntryTable> table;
   FI::ObjectPtr<FI::EntryCursor> keys;
-  if (element.node->GetTable(table.Receive()) && table) table->CreateCursor(keys.Receive(), 1);
+  if (element.node->GetTable(table.Receive()) && table) {
+    table->CreateCursor(keys.Receive(), FI::kCursorKeyEntries);
+  }
   if (keys && !keys->AtEnd()) {
     element.Capture();
     return;

@@ -24,13 +24,13 @@ SiblingIdentities::SiblingIdentities(const FICollectionElement& parent) {
   FI::ObjectPtr<FI::EntryTable> table;
   if (!parent.node->GetTable(table.Receive()) || !table) return;
   CursorPtr cursor;
-  if (!table->CreateCursor(cursor.Receive(), 2) || !cursor) return;
+  if (!table->CreateCursor(cursor.Receive(), FI::kCursorChildren) || !cursor) return;
   for (const auto& [name, count] : keylessByName) CountOrdinals(parent, cursor, name, count);
 }
 
 void SiblingIdentities::CountOrdinals(const FICollectionElement& parent, CursorPtr& cursor,
                                       const std::string& name, std::size_t remaining) {
-  if (!SeekNamePrivate(cursor, 0, name)) return;
+  if (!SeekNamePrivate(cursor, FI::kSeekFirst, name)) return;
   for (int before = 0;; ++before) {
     FI::EntryPtr entry;
     cursor->GetCurrent(entry);
@@ -41,7 +41,10 @@ void SiblingIdentities::CountOrdinals(const FICollectionElement& parent, CursorP
       it->second.counted = true;
       if (--remaining == 0) return;
     }
-    if (!SeekPrivate(cursor, 1, 1) || !SeekNamePrivate(cursor, 1, name)) return;
+    if (!SeekPrivate(cursor, FI::kSeekCurrent, 1) ||
+        !SeekNamePrivate(cursor, FI::kSeekCurrent, name)) {
+      return;
+    }
   }
 }
 

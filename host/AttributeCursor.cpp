@@ -9,7 +9,7 @@ bool AttributeCursor::SeekName(int origin, const std::string& name) {
   if (origin < 0 || origin > 2) return false;
   std::lock_guard<std::mutex> lock(node_->Mutex());
   const std::vector<NodeAttribute>& attributes = node_->AttributesLocked();
-  const std::size_t from = origin == 1 ? pos_ : 0;
+  const std::size_t from = origin == FI::kSeekCurrent ? pos_ : 0;
   for (std::size_t i = from; i < attributes.size(); ++i) {
     if (attributes[i].name == name) return Land(i);
   }

@@ -8,13 +8,13 @@ bool ChildCursor::SeekName(int origin, const std::string& name) {
   const ChildList* children = node_->ChildrenLocked();
   std::size_t found = ChildList::npos;
   switch (origin) {
-    case 0:
+    case FI::kSeekFirst:
       if (children != nullptr) found = children->FindFirst(name, 0);
       break;
-    case 1:
+    case FI::kSeekCurrent:
       if (children != nullptr && pos_ < children->Size()) found = children->FindFirst(name, pos_);
       break;
-    case 2:
+    case FI::kSeekLast:
       if (children != nullptr) found = children->FindLast(name);
       break;
     default:
@@ -31,13 +31,13 @@ bool ChildCursor::SeekEntry(int origin, const FI::EntryPtr& entry) {
   if (wanted != nullptr && wanted->Core() != node_->Core()) wanted = nullptr;
   std::size_t found = ChildList::npos;
   switch (origin) {
-    case 0:
+    case FI::kSeekFirst:
       if (children != nullptr) found = children->FindNode(wanted, 0);
       break;
-    case 1:
+    case FI::kSeekCurrent:
       if (children != nullptr && pos_ < children->Size()) found = children->FindNode(wanted, pos_);
       break;
-    case 2:
+    case FI::kSeekLast:
       if (children != nullptr) found = children->LastOf(wanted);
       break;
     default:

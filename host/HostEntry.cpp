@@ -50,10 +50,8 @@ HostEntry::HostEntry() : order_(g_nextOrder.fetch_add(1, std::memory_order_relax
 
 HostEntry::~HostEntry() = default;
 
-int HostEntry::Release() {
-  const int count = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (count == 0) Destroy(this, [](HostEntry* e) { delete e; });
-  return count;
+void HostEntry::DestroyLast(HostEntry* entry) {
+  Destroy(entry, [](HostEntry* e) { delete e; });
 }
 
 int HostEntry::Compare(const FI::EntryPtr& other) {

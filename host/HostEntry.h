@@ -2,20 +2,18 @@
 // creation order that Compare uses, and destruction that never recurses through a subtree.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "LiveCounter.h"
 #include "XelUtils.h"
+#include "xel/RefCounted.h"
 
 namespace FIHost::detail {
 
-class HostEntry : public FI::Entry, protected LiveCounted {
+/// AddRef and Release come from FI::RefCounted; the last Release destroys the entry (and what
+/// it alone held) without recursion.
+class HostEntry : public FI::RefCounted<HostEntry, FI::Entry>, protected LiveCounted {
  public:
-  /// Returns the new count.
-  int AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  /// Returns the new count; the entry is destroyed when it reaches 0.
-  int Release() override;
   /// Creation order: 0 for the same entry, otherwise the older entry first. Entries of another
   /// host are ordered by address.
   int Compare(const FI::EntryPtr& other) override;
@@ -34,7 +32,10 @@ class HostEntry : public FI::Entry, protected LiveCounted {
   std::uint32_t bits_ = 0;
 
  private:
-  std::atomic<int> refs_{1};
+  friend class FI::RefCounted<HostEntry, FI::Entry>;
+  // The last reference has gone.
+  static void DestroyLast(HostEntry* entry);
+
   std::uint64_t order_;
 };
 

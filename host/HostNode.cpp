@@ -120,9 +120,9 @@ bool HostNode::GetSolver(int kind, FI::Solver** out) {
 bool HostNode::CreateCursor(FI::EntryCursor** out, int mode) {
   if (out == nullptr) return false;
   *out = nullptr;
-  if (mode == 2) {
+  if (mode == FI::kCursorChildren) {
     *out = new (std::nothrow) ChildCursor(FI::ObjectPtr<HostNode>::Retain(this), 0);
-  } else if (mode == 1) {
+  } else if (mode == FI::kCursorKeyEntries) {
     *out = new (std::nothrow) KeyCursor(FI::ObjectPtr<HostNode>::Retain(this), 0);
   }
   return *out != nullptr;

@@ -11,6 +11,7 @@
 #include "CursorPool.h"
 #include "HostNode.h"
 #include "LiveCounter.h"
+#include "xel/RefCounted.h"
 
 namespace FIHost::detail {
 
@@ -19,7 +20,8 @@ namespace FIHost::detail {
 /// copies shared cursors before moving them); only the node's sequence is shared, so every
 /// access to it takes the model lock.
 template <class Derived>
-class IndexCursor : public FI::EntryCursor, protected LiveCounted {
+class IndexCursor : public FI::RefCounted<IndexCursor<Derived>, FI::EntryCursor>,
+                    protected LiveCounted {
  public:
   /// Position meaning "past the end": no entry.
   static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
@@ -44,32 +46,32 @@ class IndexCursor : public FI::EntryCursor, protected LiveCounted {
 
   /// One value per cursor class.
   const std::type_info& GetTypeInfo() const override { return typeid(Derived); }
-  int AddRef() override { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  int Release() override {
-    const int count = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0) delete this;
-    return count;
-  }
   /// false: this cursor, one more reference; true: a new cursor at the same position (null when
   /// memory runs out).
   FI::EntryCursor* Clone(bool deep) override {
     if (!deep) {
-      AddRef();
+      this->AddRef();
       return this;
     }
     return new (std::nothrow) Derived(node_, pos_);
   }
-  /// Origin 0: the first entry, 1: the current one (past the end counts as one beyond the last),
-  /// 2: the last; plus offset. A target outside the sequence fails and leaves the cursor past
-  /// the end. An unknown origin fails without moving.
+  /// Origin kSeekFirst: the first entry, kSeekCurrent: the current one (past the end counts as
+  /// one beyond the last), kSeekLast: the last; plus offset. A target outside the sequence fails
+  /// and leaves the cursor past the end. An unknown origin fails without moving.
   bool Seek(int origin, int offset) override {
     std::lock_guard<std::mutex> lock(node_->Mutex());
     const auto size = static_cast<long long>(Self().SizeLocked());
     long long base = 0;
     switch (origin) {
-      case 0: base = 0; break;
-      case 1: base = pos_ < static_cast<std::size_t>(size) ? static_cast<long long>(pos_) : size; break;
-      case 2: base = size - 1; break;
+      case FI::kSeekFirst:
+        base = 0;
+        break;
+      case FI::kSeekCurrent:
+        base = pos_ < static_cast<std::size_t>(size) ? static_cast<long long>(pos_) : size;
+        break;
+      case FI::kSeekLast:
+        base = size - 1;
+        break;
       default: return false;
     }
     const long long target = base + offset;
@@ -123,9 +125,6 @@ class IndexCursor : public FI::EntryCursor, protected LiveCounted {
 
   FI::ObjectPtr<HostNode> node_;
   std::size_t pos_;
-
- private:
-  std::atomic<int> refs_{1};
 };
 
 }  // namespace FIHost::detail

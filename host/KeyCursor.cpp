@@ -16,13 +16,13 @@ bool KeyCursor::SeekMatch(int origin, Match match) {
   const NodeExtras* extras = node_->ExtrasLocked();
   const std::size_t size = SizeLocked();
   switch (origin) {
-    case 0:
-    case 1:
-      for (std::size_t i = origin == 0 ? 0 : pos_; i < size; ++i) {
+    case FI::kSeekFirst:
+    case FI::kSeekCurrent:
+      for (std::size_t i = origin == FI::kSeekFirst ? 0 : pos_; i < size; ++i) {
         if (match(*extras->keys[i])) return Land(i);
       }
       return Land(kEnd);
-    case 2:
+    case FI::kSeekLast:
       for (std::size_t i = size; i > 0; --i) {
         if (match(*extras->keys[i - 1])) return Land(i - 1);
       }

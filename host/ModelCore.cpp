@@ -13,10 +13,6 @@ ModelCore::ModelCore() = default;
 
 ModelCore::~ModelCore() = default;
 
-void ModelCore::Release() {
-  if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-}
-
 void ModelCore::SetSolverSource(std::shared_ptr<SolverSetup> setup,
                                 std::function<void(double)> setTime) {
   std::lock_guard<std::mutex> lock(solverMutex_);

@@ -9,21 +9,19 @@
 #include <mutex>
 
 #include "XelUtils.h"
+#include "xel/RefCounted.h"
 
 namespace FIHost::detail {
 
 struct SolverSetup;
 class HostNode;
 
-class ModelCore {
+class ModelCore : public FI::RefCounted<ModelCore> {
  public:
   /// A new core with one reference.
   ModelCore();
   ModelCore(const ModelCore&) = delete;
   ModelCore& operator=(const ModelCore&) = delete;
-
-  void AddRef() { refs_.fetch_add(1, std::memory_order_relaxed); }
-  void Release();
 
   /// Guards every node's name, attributes, children, keys, aliases, registrations and parent
   /// link, and the fields below marked so. Never held while a notification handler runs, and
@@ -48,9 +46,11 @@ class ModelCore {
   std::unique_ptr<FI::Solver> CloseSolver();
 
  private:
+  friend class FI::RefCounted<ModelCore>;
   ~ModelCore();
+  // The last reference has gone.
+  static void DestroyLast(ModelCore* core) { delete core; }
 
-  std::atomic<int> refs_{1};
   std::mutex mutex_;
 
   std::mutex solverMutex_;  // guards the four fields below; never held with mutex_ taken after

@@ -1,26 +1,14 @@
 // FIIteratorBase: the text views (name, path, key), attribute access and the node requests that
 // are passed through to the current node with the display bound.
+#include "foundation/DisplayBinding.h"
 #include "iterator/AttributeNames.h"
 #include "iterator/FIIteratorBase.h"
 
 using fi::detail::CursorPtr;
 using fi::detail::SeekPrivate;
+using fi::detail::WithDisplay;
 
 namespace {
-
-// Hands display to the node for the duration of one request, and takes it back afterwards even
-// when the request raises an error.
-template <class Request>
-void WithDisplay(FI::Entry& node, FI::Display* display, Request&& request) {
-  node.SetDisplay(display);
-  try {
-    request();
-  } catch (...) {
-    node.SetDisplay(nullptr);
-    throw;
-  }
-  node.SetDisplay(nullptr);
-}
 
 
 // An empty text in the caller's buffer, as stval of an empty value would leave it.
@@ -79,13 +67,13 @@ void FIIteratorBase::KeyText(std::size_t level, FIAttribute& out) {
   }
   if (!table) return;
   CursorPtr cursor;
-  table->CreateCursor(cursor.Receive(), 1);
-  if (!cursor || !SeekPrivate(cursor, 0, 0)) return;
+  table->CreateCursor(cursor.Receive(), FI::kCursorKeyEntries);
+  if (!cursor || !SeekPrivate(cursor, FI::kSeekFirst, 0)) return;
   FI::EntryPtr entry;
   cursor->GetCurrent(entry);
   if (entry) entry->GetAttribute(fi::detail::ValueName(), out);
   FIAttribute value;
-  while (SeekPrivate(cursor, 1, 1)) {
+  while (SeekPrivate(cursor, FI::kSeekCurrent, 1)) {
     out.Append(", ");
     entry.reset();
     cursor->GetCurrent(entry);

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "reference/FIReferenceBase.h"
+#include "iterator/ReferenceMaker.h"
 
 using fi::detail::CursorPtr;
 using fi::detail::SeekEntryPrivate;
@@ -20,6 +20,10 @@ constexpr std::size_t kInitialFrames = 8;
 // Below this depth the revisit check compares the few cursors directly; from it on, the frame
 // nodes are counted so that the check stays O(1) per descent.
 constexpr std::size_t kCountedDepth = 8;
+
+// The reference layer's maker, installed while the library is loaded (constant-initialised, so
+// installing it from another file's initialiser is safe).
+fi::detail::ReferenceMaker referenceMaker = nullptr;
 
 // Orders two nodes; "no node" sorts before any node and equals only itself.
 int CompareNodes(const FI::EntryPtr& a, const FI::EntryPtr& b) {
@@ -53,7 +57,6 @@ FIIteratorBase::FIIteratorBase(FIIteratorBase& source)
 
 FIIteratorBase::~FIIteratorBase() {
   variables_.reset();
-  DisposeSnapshot();
   // Newest level first, each frame giving up its variables, cursor and node in that order.
   while (!frames_.empty()) frames_.pop_back();
   current_.reset();
@@ -67,7 +70,11 @@ FIIterator* FIIteratorBase::Clone() {
   }
 }
 
-FIReference* FIIteratorBase::CreateReference() { return FIReferenceBase::Create(*this); }
+void fi::detail::SetReferenceMaker(ReferenceMaker maker) { referenceMaker = maker; }
+
+FIReference* FIIteratorBase::CreateReference() {
+  return referenceMaker != nullptr ? referenceMaker(*this) : nullptr;
+}
 
 bool FIIteratorBase::HasChildren() {
   if (!current_ || RevisitCheck()) return false;
@@ -89,7 +96,7 @@ bool FIIteratorBase::Descend(Position&& position, bool acceptNoEntry, bool catch
   }
   if (!table) return false;
   CursorPtr cursor;
-  table->CreateCursor(cursor.Receive(), 2);
+  table->CreateCursor(cursor.Receive(), FI::kCursorChildren);
   // A new cursor is private already; position() makes sure of it before it moves.
   bool sole = false;
   if (!cursor || !position(cursor, sole)) return false;
@@ -143,8 +150,9 @@ bool FIIteratorBase::MoveSibling(Position&& position, bool keepOnFailure) {
 }
 
 bool FIIteratorBase::MoveToChild(int index) {
-  return Descend([index](CursorPtr& c, bool& sole) { return SeekPrivate(c, sole, 0, index); },
-                 false, true);
+  return Descend(
+      [index](CursorPtr& c, bool& sole) { return SeekPrivate(c, sole, FI::kSeekFirst, index); },
+      false, true);
 }
 
 bool FIIteratorBase::MoveToFirstChild() { return MoveToChild(0); }
@@ -152,29 +160,33 @@ bool FIIteratorBase::MoveToFirstChild() { return MoveToChild(0); }
 bool FIIteratorBase::MoveToLastChild() {
   return Descend(
       [](CursorPtr& c, bool& sole) {
-        return SeekPrivate(c, sole, 2, 0) || SeekPrivate(c, sole, 1, -1);
+        return SeekPrivate(c, sole, FI::kSeekLast, 0) || SeekPrivate(c, sole, FI::kSeekCurrent, -1);
       },
       false, false);
 }
 
 bool FIIteratorBase::MoveToChild(FI::EntryPtr child) {
-  return Descend([&child](CursorPtr& c, bool& sole) { return SeekEntryPrivate(c, sole, 0, child); },
-                 false, false);
+  auto position = [&child](CursorPtr& c, bool& sole) {
+    return SeekEntryPrivate(c, sole, FI::kSeekFirst, child);
+  };
+  return Descend(position, false, false);
 }
 
 bool FIIteratorBase::MoveToChild(const std::string& name) {
-  return Descend([&name](CursorPtr& c, bool& sole) { return SeekNamePrivate(c, sole, 0, name); },
-                 true, false);
+  return Descend(
+      [&name](CursorPtr& c, bool& sole) { return SeekNamePrivate(c, sole, FI::kSeekFirst, name); },
+      true, false);
 }
 
 bool FIIteratorBase::MoveToNext() {
-  return MoveSibling([](CursorPtr& c, bool& sole) { return SeekPrivate(c, sole, 1, 1); }, false);
+  return MoveSibling(
+      [](CursorPtr& c, bool& sole) { return SeekPrivate(c, sole, FI::kSeekCurrent, 1); }, false);
 }
 
 bool FIIteratorBase::MoveToFirst() {
   return MoveSibling(
       [](CursorPtr& c, bool& sole) {
-        SeekPrivate(c, sole, 0, 0);
+        SeekPrivate(c, sole, FI::kSeekFirst, 0);
         return true;
       },
       false);
@@ -184,7 +196,7 @@ bool FIIteratorBase::MoveToPrevious() {
   if (frames_.empty() || !frames_.back().cursor || frames_.back().cursor->AtBegin()) return false;
   return MoveSibling(
       [](CursorPtr& c, bool& sole) {
-        SeekPrivate(c, sole, 1, -1);
+        SeekPrivate(c, sole, FI::kSeekCurrent, -1);
         return true;
       },
       false);
@@ -193,7 +205,7 @@ bool FIIteratorBase::MoveToPrevious() {
 bool FIIteratorBase::MoveToLast() {
   return MoveSibling(
       [](CursorPtr& c, bool& sole) {
-        return SeekPrivate(c, sole, 2, 0) || SeekPrivate(c, sole, 1, -1);
+        return SeekPrivate(c, sole, FI::kSeekLast, 0) || SeekPrivate(c, sole, FI::kSeekCurrent, -1);
       },
       true);
 }

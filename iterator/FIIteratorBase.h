@@ -13,7 +13,6 @@
 #include "iterator/FIVariableTable.h"
 #include "xel/FIModel.h"
 
-class FICollectionElement;
 class FIPathNode;
 
 namespace fi::detail {
@@ -111,20 +110,23 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   /// One bracketed condition, tested from the current node; the position is left unchanged.
   virtual bool TestCondition(FIPathCondition* condition);
   /// Walks a chain of steps from here; on failure the iterator is back where it was. argument
-  /// receives the last step's argument on success.
+  /// receives the last step's argument on success. A tree not made by this library's parser
+  /// (a client's own FIPath) is refused: false, nothing moves. So do MatchStep, MatchNextStep
+  /// and TestConditions.
   virtual bool Evaluate(FIPath* step, FIAttribute& argument);
   /// All conditions of a step (AND binding tighter than OR), tested on the current node.
   virtual bool TestConditions(FIPath* step);
-  /// Records the position by names so that RestorePosition can find it again.
-  virtual void SavePosition();
-  /// Finds the recorded position again; true on success.
-  virtual bool RestorePosition();
+  /// Stands on found, the way down from the oldest frame's node as it is now: one node per
+  /// frame, each among the children of the one before it, the last one becoming the current
+  /// node. Each frame gets a new cursor standing on the level below it, so that a sibling move
+  /// made next starts from there (a frame whose cursor cannot be had keeps its old one). False,
+  /// changing nothing, when found does not have one node per frame or memory runs out.
+  bool StandOnLevels(std::vector<FI::EntryPtr> found);
 
   /// Whether the nodes held are still the way down: each level's node still among the children
   /// of the node above it (by entry, whatever the names now are). When so, every frame's cursor
   /// stands on its level's node again (a moved one is replaced, not moved, so clones keep
-  /// theirs), a pending record is dropped as after a successful RestorePosition, and the answer
-  /// is true; otherwise nothing changes.
+  /// theirs) and the answer is true; otherwise nothing changes.
   bool ResettleOnHeldNodes();
 
   /// The node the iterator stands on (may be empty). Borrowed view for the library's own use.
@@ -141,8 +143,12 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
  private:
   friend class fi::detail::PathWalk;
 
-  // Evaluate, letting std::bad_alloc through once the iterator is back where it started.
-  bool EvaluateOrThrow(FIPath* path, FIAttribute& argument);
+  // Evaluate for a chain of this library's steps (null: selects nothing).
+  bool EvaluateChain(const FIPathNode* first, FIAttribute& argument);
+  // EvaluateChain, letting std::bad_alloc through once the iterator is back where it started.
+  bool EvaluateOrThrow(const FIPathNode* first, FIAttribute& argument);
+  // MatchStep for one of this library's steps.
+  bool MatchStepOf(const FIPathNode& step);
   // Evaluates a chain with "**" or "^" steps (or just its first step): the first node in
   // document order that the all-matches walk gives. On failure the iterator is where it was.
   bool EvaluateByWalk(const FIPathNode& first, FIAttribute& argument, bool wholeChain);
@@ -210,12 +216,8 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   void AppendAttributes(FIAttribute& out, int mode, int count, const FIAttribute* names,
                         int hasChildren);
 
-  // Releases a pending position record (kept beside SavePosition and RestorePosition).
-  void DisposeSnapshot();
-
   FI::EntryPtr current_;
   std::vector<FIFrame> frames_;
-  std::vector<FICollectionElement*> snapshot_;
   bool allowCycles_;
   // Empty while the current level has no variables; see FIFrame::variables.
   FI::ObjectPtr<FIVariableTable> variables_;

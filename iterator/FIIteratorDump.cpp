@@ -117,13 +117,13 @@ void FIIteratorBase::AppendAttributes(FIAttribute& out, int mode, int count,
   record->CreateCursor(cursor.Receive());
   if (!cursor) return;
   FIAttribute value;
-  if (SeekNamePrivate(cursor, 0, fi::detail::IdName())) {
+  if (SeekNamePrivate(cursor, FI::kSeekFirst, fi::detail::IdName())) {
     cursor->GetCurrent(value);
     out.Append(" id=\"");
     AppendValue(out, value);
     out.Append("\"");
   }
-  if (!SeekPrivate(cursor, 0, 0)) return;
+  if (!SeekPrivate(cursor, FI::kSeekFirst, 0)) return;
   auto childrenKnown = [this, &hasChildren] {
     if (hasChildren < 0) hasChildren = HasChildren() ? 1 : 0;
     return hasChildren == 1;
@@ -141,7 +141,7 @@ void FIIteratorBase::AppendAttributes(FIAttribute& out, int mode, int count,
     out.Append("=\"");
     AppendValue(out, value);
     out.Append("\"");
-  } while (SeekPrivate(cursor, 1, 1));
+  } while (SeekPrivate(cursor, FI::kSeekCurrent, 1));
 }
 
 FIAttribute& FIIteratorBase::DumpNode(FIAttribute& out, int level, int mode, int count,

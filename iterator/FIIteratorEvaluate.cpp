@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "FIHolders.h"
+#include "foundation/ScopeExit.h"
 #include "iterator/AttributeNames.h"
 #include "iterator/FIIteratorBase.h"
 #include "iterator/PathProgram.h"
@@ -97,7 +99,7 @@ bool FIIteratorBase::MoveTo(const std::string& path) {
     return false;
   }
   FIAttribute argument;
-  return Evaluate(&root, argument);
+  return EvaluateChain(&root, argument);
 }
 
 bool FIIteratorBase::MoveAlongNames(const std::string& path) {
@@ -130,24 +132,27 @@ bool FIIteratorBase::MoveTo(FIPath* path) {
 }
 
 bool FIIteratorBase::Evaluate(FIPath* path, FIAttribute& argument) {
+  // A tree that this library's parser did not make selects nothing.
+  return EvaluateChain(FIPathNode::From(path), argument);
+}
+
+bool FIIteratorBase::EvaluateChain(const FIPathNode* first, FIAttribute& argument) {
   try {
-    return EvaluateOrThrow(path, argument);
+    return EvaluateOrThrow(first, argument);
   } catch (const std::bad_alloc&) {
     return false;  // out of memory the path selects nothing
   }
 }
 
-bool FIIteratorBase::EvaluateOrThrow(FIPath* path, FIAttribute& argument) {
-  if (!path) return false;
-  if (fi::detail::NeedsWalk(static_cast<FIPathNode*>(path))) {
-    return EvaluateByWalk(*static_cast<FIPathNode*>(path), argument, true);
-  }
+bool FIIteratorBase::EvaluateOrThrow(const FIPathNode* first, FIAttribute& argument) {
+  if (!first) return false;
+  if (fi::detail::NeedsWalk(first)) return EvaluateByWalk(*first, argument, true);
   // Step by step without recursion: a step that fails leaves the depth as it found it, and
   // every step before it gives back its own descent, so a failure returns to the start.
   const std::size_t start = frames_.size();
   try {
-    for (auto* step = static_cast<FIPathNode*>(path);; step = step->GetNextNode()) {
-      if (!MatchStep(step)) {
+    for (const FIPathNode* step = first;; step = step->GetNextNode()) {
+      if (!MatchStepOf(*step)) {
         UnwindTo(start);
         return false;
       }
@@ -187,10 +192,7 @@ bool FIIteratorBase::EvaluateByWalk(const FIPathNode& first, FIAttribute& argume
   // A walk that starts further up runs on a copy, whose position this iterator then takes.
   FIIterator* copy = Clone();
   if (!copy) throw std::bad_alloc();
-  struct Owner {
-    FIIterator* it;
-    ~Owner() { DeleteFIIterator(it); }
-  } owner{copy};
+  const FI::IteratorPtr owner(copy);
   auto& walker = static_cast<FIIteratorBase&>(*copy);
   fi::detail::PathWalk walk(walker, *program);
   if (!walk.Next()) return false;
@@ -210,8 +212,11 @@ void FIIteratorBase::TakePosition(FIIteratorBase& other) noexcept {
 }
 
 bool FIIteratorBase::MatchStep(FIPath* path) {
-  if (!path) return false;
-  const auto& step = static_cast<const FIPathNode&>(*path);
+  const FIPathNode* step = FIPathNode::From(path);
+  return step != nullptr && MatchStepOf(*step);
+}
+
+bool FIIteratorBase::MatchStepOf(const FIPathNode& step) {
   if (step.IsAnyDepth() || step.IsParentStep()) {
     FIAttribute argument;
     try {
@@ -271,8 +276,9 @@ bool FIIteratorBase::MatchChild(const std::string& name, int count, const FIPath
 }
 
 bool FIIteratorBase::MatchNextStep(FIPath* path) {
-  if (!path) return false;
-  const auto& step = static_cast<const FIPathNode&>(*path);
+  const FIPathNode* found = FIPathNode::From(path);
+  if (!found) return false;
+  const FIPathNode& step = *found;
   const StepName name(step, this);
   if (name.text().empty() || step.GetCount(this) != -1) return false;
   const bool anyName = name.text().front() == '*';
@@ -286,7 +292,8 @@ bool FIIteratorBase::MatchNextStep(FIPath* path) {
 
 bool FIIteratorBase::TestConditions(FIPath* path) {
   if (!path) return true;
-  return TestConditionsOf(static_cast<const FIPathNode&>(*path));
+  const FIPathNode* step = FIPathNode::From(path);
+  return step != nullptr && TestConditionsOf(*step);
 }
 
 bool FIIteratorBase::TestConditionsOf(const FIPathNode& step) {
@@ -324,7 +331,7 @@ bool StaysOnTheNode(const FIPathNode* step, FIIterator* context) {
 }  // namespace
 
 bool FIIteratorBase::TestByWalk(FIPathCondition& condition, bool firstOnly) {
-  const auto* subPath = static_cast<const FIPathNode*>(condition.GetPath());
+  const FIPathNode* subPath = condition.GetPath();
   std::string problem;
   auto program = fi::detail::CompileProgram(subPath, this, problem);
   if (!program) return false;
@@ -337,16 +344,10 @@ bool FIIteratorBase::TestByWalk(FIPathCondition& condition, bool firstOnly) {
     copy = Clone();
     if (!copy) throw std::bad_alloc();
   }
-  struct Owner {
-    FIIterator* it;
-    ~Owner() { DeleteFIIterator(it); }
-  } owner{copy};
+  const FI::IteratorPtr owner(copy);
   FIIteratorBase& walker = copy ? static_cast<FIIteratorBase&>(*copy) : *this;
   fi::detail::PathWalk walk(walker, *program);
-  struct Abandon {
-    fi::detail::PathWalk& walk;
-    ~Abandon() { walk.Abandon(); }
-  } abandon{walk};
+  const fi::detail::ScopeExit abandon([&walk] { walk.Abandon(); });
   while (walk.Next()) {
     if (argument.IsNull() && !expected) return true;  // existence test
     FIAttribute value;
@@ -360,23 +361,19 @@ bool FIIteratorBase::TestByWalk(FIPathCondition& condition, bool firstOnly) {
 bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
   if (!condition) return false;
   if (condition->IsExistential()) return TestByWalk(*condition, false);
-  if (fi::detail::NeedsWalk(static_cast<const FIPathNode*>(condition->GetPath()))) {
+  if (fi::detail::NeedsWalk(condition->GetPath())) {
     return TestByWalk(*condition, true);
   }
-  const auto* subPath = static_cast<const FIPathNode*>(condition->GetPath());
+  const FIPathNode* subPath = condition->GetPath();
   if (StaysOnTheNode(subPath, this)) return TestAttribute(subPath->GetArgument(), *condition);
   // The sub-path is walked from here and the walk is unwound afterwards, whatever happens:
   // walks only descend below the current level, so popping back to this depth restores the
   // node, the cursors and the variables exactly as a throw-away copy would have left them.
   const std::size_t start = frames_.size();
-  struct Unwind {
-    FIIteratorBase& it;
-    std::size_t depth;
-    ~Unwind() { it.UnwindTo(depth); }
-  } unwind{*this, start};
+  const fi::detail::ScopeExit unwind([this, start] { UnwindTo(start); });
 
   FIAttribute argument;
-  if (!Evaluate(condition->GetPath(), argument)) return false;
+  if (!EvaluateChain(condition->GetPath(), argument)) return false;
   const FIAttribute* expected = condition->GetValue();
   if (argument.IsNull() && !expected) return true;  // existence test
   const FIAttribute& attributeName = argument.IsNull() ? fi::detail::ValueName() : argument;
@@ -438,10 +435,7 @@ FIIterator* FIIteratorBase::ResolveAliasOrThrow(const char* text, const char** r
   FIIterator* copy = Clone();
   if (!copy) throw std::bad_alloc();  // a copy is refused only for want of memory
   // As MoveTo(target), whatever it reports, but a walk cut short by memory is no answer.
-  struct Owner {
-    FIIterator* it;
-    ~Owner() { DeleteFIIterator(it); }
-  } owner{copy};
+  FI::IteratorPtr owner(copy);
   FIParser parser;
   parser = target;
   FIPathNode root;
@@ -450,6 +444,5 @@ FIIterator* FIIteratorBase::ResolveAliasOrThrow(const char* text, const char** r
   if (fi::detail::ParseStep(parser, root, error)) {
     static_cast<FIIteratorBase*>(copy)->EvaluateOrThrow(&root, argument);
   }
-  owner.it = nullptr;
-  return copy;
+  return owner.release();
 }

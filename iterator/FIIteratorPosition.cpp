@@ -1,10 +1,9 @@
-// FIIteratorBase: the position record that references use to find their node again by names,
-// and the check that the nodes an iterator holds are still the way down.
+// FIIteratorBase: standing on a way down found again, and the check that the nodes an iterator
+// holds are still the way down.
 #include <memory>
 #include <new>
 #include <utility>
 
-#include "collection/FICollectionElement.h"
 #include "iterator/FIIteratorBase.h"
 
 using fi::detail::CursorPtr;
@@ -18,58 +17,16 @@ CursorPtr CursorOn(const FI::EntryPtr& parent, const FI::EntryPtr& child) {
   FI::ObjectPtr<FI::EntryTable> table;
   if (!parent->GetTable(table.Receive()) || !table) return CursorPtr();
   CursorPtr cursor;
-  if (!table->CreateCursor(cursor.Receive(), 2) || !cursor) return CursorPtr();
-  if (!fi::detail::SeekEntryPrivate(cursor, 0, child)) return CursorPtr();
+  if (!table->CreateCursor(cursor.Receive(), FI::kCursorChildren) || !cursor) return CursorPtr();
+  if (!fi::detail::SeekEntryPrivate(cursor, FI::kSeekFirst, child)) return CursorPtr();
   return cursor;
 }
 
 }  // namespace
 
-void FIIteratorBase::SavePosition() {
-  if (!snapshot_.empty() || frames_.empty()) return;
+bool FIIteratorBase::StandOnLevels(std::vector<FI::EntryPtr> found) {
+  if (frames_.empty() || found.size() != frames_.size()) return false;
   try {
-    // The record: one element per level, "Top" for the oldest frame's node, each further level
-    // the only child of the one before it, so that the top element owns the chain.
-    std::vector<FICollectionElement*> chain;
-    chain.reserve(frames_.size() + 1);
-    auto top = std::make_unique<FICollectionElement>(nullptr, nullptr, frames_.front().node);
-    top->name = "Top";
-    chain.push_back(top.get());
-    auto addLevel = [&chain](const FI::EntryPtr& levelNode) {
-      FICollectionElement* parent = chain.back();
-      auto element = std::make_unique<FICollectionElement>(parent, nullptr, levelNode);
-      if (levelNode) levelNode->GetName(element->name);
-      if (!parent->InsertChild(element.get())) return;  // cannot happen: the parent is new
-      FICollectionElement* level = element.release();
-      chain.push_back(level);
-      level->Capture();
-    };
-    for (std::size_t i = 1; i < frames_.size(); ++i) addLevel(frames_[i].node);
-    addLevel(current_);
-    if (chain.size() != frames_.size() + 1) return;  // incomplete: record nothing
-    snapshot_ = std::move(chain);
-    top.release();
-  } catch (const std::bad_alloc&) {
-    // Nothing is recorded; a later RestorePosition reports that there is nothing to go back to.
-  }
-}
-
-bool FIIteratorBase::RestorePosition() {
-  if (frames_.empty()) return true;
-  if (snapshot_.empty() || snapshot_.size() != frames_.size() + 1) return false;
-  try {
-    snapshot_.front()->Relocate(true, true);
-    // Every level below the top must be found again and still answer a name.
-    std::vector<FI::EntryPtr> found;
-    found.reserve(snapshot_.size() - 1);
-    for (std::size_t i = 1; i < snapshot_.size(); ++i) {
-      FI::EntryPtr levelNode = snapshot_[i]->GetNode();
-      if (!levelNode) return false;
-      FIAttribute name;
-      levelNode->GetName(name);
-      if (name.IsNull()) return false;
-      found.push_back(std::move(levelNode));
-    }
     // New cursors over each frame's node as found, standing on the next level's node, so that a
     // sibling move made next starts from the restored node. A frame whose cursor cannot be had
     // keeps its old one.
@@ -100,15 +57,11 @@ bool FIIteratorBase::RestorePosition() {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  DisposeSnapshot();
   return true;
 }
 
 bool FIIteratorBase::ResettleOnHeldNodes() {
-  if (frames_.empty()) {
-    DisposeSnapshot();
-    return true;
-  }
+  if (frames_.empty()) return true;
   try {
     // Each level's node must still be among its parent's children; a cursor that no longer
     // stands on it (siblings went in or out in front) is replaced by one that does.
@@ -133,12 +86,5 @@ bool FIIteratorBase::ResettleOnHeldNodes() {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  DisposeSnapshot();
   return true;
-}
-
-void FIIteratorBase::DisposeSnapshot() {
-  // The first element owns the chain below it.
-  if (!snapshot_.empty()) delete snapshot_.front();
-  snapshot_.clear();
 }

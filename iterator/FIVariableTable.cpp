@@ -3,12 +3,6 @@
 
 #include <iterator>
 
-int FIVariableTable::Release() {
-  const int count = --count_;
-  if (count == 0) delete this;
-  return count;
-}
-
 void FIVariableTable::Set(const FIAttribute& name, const FIAttribute& value) {
   auto found = entries_.find(name);
   if (found != entries_.end()) {

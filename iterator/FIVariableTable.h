@@ -5,6 +5,7 @@
 
 #include "xel/FIAttribute.h"
 #include "xel/FIModel.h"
+#include "xel/RefCounted.h"
 
 namespace fi::detail {
 
@@ -17,18 +18,16 @@ struct AttributeLess {
 
 /// The variables of one iterator level, shared by the level, the frames above it and the clones
 /// that copied those frames. Counted with plain integers: one thread at a time.
-class FIVariableTable {
+class FIVariableTable : public FI::RefCounted<FIVariableTable, FI::NoInterface, FI::PlainCount> {
  public:
   using Entries = std::map<FIAttribute, FIAttribute, fi::detail::AttributeLess>;
 
   /// A new empty table with no holders; the first holder's AddRef makes its count 1.
-  FIVariableTable() = default;
+  FIVariableTable() : RefCounted(0) {}
   FIVariableTable(const FIVariableTable&) = delete;
   FIVariableTable& operator=(const FIVariableTable&) = delete;
 
-  int AddRef() { return ++count_; }
-  /// Destroys the table when the last holder lets go.
-  int Release();
+  // AddRef and Release (FI::RefCounted): the last holder's Release destroys the table.
 
   /// Replaces the value under name, or adds name with a copy of value.
   void Set(const FIAttribute& name, const FIAttribute& value);
@@ -45,8 +44,9 @@ class FIVariableTable {
   const Entries& GetEntries() const { return entries_; }
 
  private:
+  friend class FI::RefCounted<FIVariableTable, FI::NoInterface, FI::PlainCount>;
   ~FIVariableTable() = default;
+  static void DestroyLast(FIVariableTable* table) { delete table; }
 
-  int count_ = 0;
   Entries entries_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FIHolders.h"
 #include "FIMatches.h"
 #include "iterator/FIIteratorBase.h"
 
@@ -33,10 +34,7 @@ std::string TextOf(const FIAttribute& value) {
 bool StepTo(FI::Entry* parent, FI::Entry* child, std::string& out) {
   FIIterator* walker = CreateBaseFIIterator(parent, true);
   if (!walker) return false;
-  struct Owner {
-    FIIterator* it;
-    ~Owner() { DeleteFIIterator(it); }
-  } owner{walker};
+  const FI::IteratorPtr owner(walker);
   auto& it = static_cast<FIIteratorBase&>(*walker);
   FIAttribute name;
   child->GetName(name);
@@ -78,7 +76,7 @@ bool StepTo(FI::Entry* parent, FI::Entry* child, std::string& out) {
   // The child's own key, usable when no same-named sibling before it has the same one.
   FIIterator* at = CreateBaseFIIterator(parent, true);
   if (!at) return false;
-  Owner atOwner{at};
+  const FI::IteratorPtr atOwner(at);
   std::string key;
   for (bool more = at->MoveToFirstChild(); more; more = at->MoveToNext()) {
     if (static_cast<FIIteratorBase*>(at)->Current().get() == child) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "FIPath.h"
@@ -67,7 +68,7 @@ struct FIPathConditionEntry {
 ///
 /// A node owns the rest of its chain and its conditions; destroying the first node destroys the
 /// whole tree without recursion, however long the chain or deep the nesting.
-class FIPathNode : public FIPath {
+class FIPathNode final : public FIPath {
  public:
   /// An empty step: no name, no count, no conditions, no argument, no next step.
   FIPathNode() noexcept;
@@ -75,6 +76,15 @@ class FIPathNode : public FIPath {
   FIPathNode& operator=(const FIPathNode&) = delete;
   /// Public so that a root may live on the stack or in a unique_ptr.
   ~FIPathNode() override;
+
+  /// The library's own step behind an FIPath pointer; null for null and for a tree this
+  /// library's parser did not make (a client's own FIPath implementation).
+  static const FIPathNode* From(const FIPath* path) {
+    // The class is final: comparing the type is enough, and cheaper than a dynamic_cast.
+    return path != nullptr && typeid(*path) == typeid(FIPathNode)
+               ? static_cast<const FIPathNode*>(path)
+               : nullptr;
+  }
 
   void Dump(int indent) const override;
   void Delete() override;

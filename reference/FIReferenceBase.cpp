@@ -5,11 +5,15 @@
 #include <new>
 #include <utility>
 
+#include "FIHolders.h"
+#include "iterator/ReferenceMaker.h"
+
 namespace {
 
-struct IteratorDeleter {
-  void operator()(FIIterator* iterator) const { DeleteFIIterator(iterator); }
-};
+FIReference* MakeReference(FIIteratorBase& source) { return FIReferenceBase::Create(source); }
+
+// Iterators make their references through this layer's maker, installed at load time.
+const bool makerInstalled = (fi::detail::SetReferenceMaker(&MakeReference), true);
 
 }  // namespace
 
@@ -18,7 +22,8 @@ FIReferenceBase* FIReferenceBase::Create(FIIteratorBase& source) {
   try {
     IteratorPtr iterator(static_cast<FIIteratorBase*>(source.Clone()));
     if (!iterator) return nullptr;
-    auto* reference = new FIReferenceBase(std::move(iterator), kValid);
+    auto* reference =
+        new FIReferenceBase(std::move(iterator), fi::detail::PositionRecord(), kValid);
     // Nobody will report changes to an untracked reference: it records its position at once
     // and looks it up again before every guarded operation.
     InUse use(*reference);
@@ -29,8 +34,9 @@ FIReferenceBase* FIReferenceBase::Create(FIIteratorBase& source) {
   }
 }
 
-FIReferenceBase::FIReferenceBase(IteratorPtr iterator, int state)
-    : iterator_(std::move(iterator)), state_(state) {
+FIReferenceBase::FIReferenceBase(IteratorPtr iterator, fi::detail::PositionRecord record,
+                                 int state)
+    : iterator_(std::move(iterator)), record_(std::move(record)), state_(state) {
   // A deleted reference never registers again.
   if (state_ == kDeleted) return;
   try {
@@ -55,6 +61,7 @@ FIReferenceBase::~FIReferenceBase() {
       // A host error cannot leave a destructor; what could be withdrawn has been.
     }
   }
+  record_.Clear();
   iterator_.reset();
 }
 
@@ -75,8 +82,9 @@ FIReference* FIReferenceBase::Clone() {
     // An iterator clone carries no recorded position. A stale clone records its own from the
     // position it was cloned at, so that it looks that path up again rather than being taken
     // for deleted at its first use.
-    if (state_ == kStale) iterator->SavePosition();
-    return new FIReferenceBase(std::move(iterator), state_);
+    fi::detail::PositionRecord record;
+    if (state_ == kStale) record.Save(*iterator);
+    return new FIReferenceBase(std::move(iterator), std::move(record), state_);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -96,7 +104,7 @@ void FIReferenceBase::Leave() {
 
 bool FIReferenceBase::GoStale() {
   if (state_ == kDeleted) return false;
-  if (state_ == kValid) iterator_->SavePosition();
+  if (state_ == kValid) record_.Save(*iterator_);
   state_ = kStale;
   return true;
 }
@@ -107,8 +115,13 @@ bool FIReferenceBase::Revalidate() {
   DropRegistrations(false);
   // The node it holds, when still where it was, is the reference's node: a lookup by names and
   // keys could land on a same-named sibling with the same keys that went in front of it.
-  if (iterator_->ResettleOnHeldNodes() || RestoreFromHeldNodes() ||
-      iterator_->RestorePosition()) {
+  bool found = iterator_->ResettleOnHeldNodes();
+  if (found) {
+    record_.Clear();  // the held nodes are the position; the record is not needed
+  } else {
+    found = RestoreFromHeldNodes() || record_.Restore(*iterator_);
+  }
+  if (found) {
     RenewRegistrations();
     state_ = kValid;
     return true;
@@ -129,13 +142,15 @@ bool FIReferenceBase::RestoreFromHeldNodes() {
   // the ancestor that reports) reach a stale reference without a new record, and would lead it
   // to another node or to none.
   try {
-    IteratorPtr fresh(static_cast<FIIteratorBase*>(iterator_->Clone()));  // carries no record
+    IteratorPtr fresh(static_cast<FIIteratorBase*>(iterator_->Clone()));
     if (!fresh) return false;
-    fresh->SavePosition();
-    if (!fresh->RestorePosition()) return false;  // the earlier record is tried next
+    fi::detail::PositionRecord now;
+    now.Save(*fresh);
+    if (!now.Restore(*fresh)) return false;  // the earlier record is tried next
     retired_.reserve(retired_.size() + 1);
     retired_.push_back(std::move(iterator_));
     iterator_ = std::move(fresh);
+    record_.Clear();  // it was the replaced iterator's way down
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -386,7 +401,7 @@ int FIReferenceBase::Compare(FIIterator* other) {
 int FIReferenceBase::Compare(FIReference* other) {
   if (other == nullptr) return -2;
   InUse use(*this);
-  std::unique_ptr<FIIterator, IteratorDeleter> temporary(other->CreateIterator());
+  FI::IteratorPtr temporary(other->CreateIterator());
   if (!temporary) return -2;
   return iterator_->Compare(temporary.get());
 }

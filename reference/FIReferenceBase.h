@@ -9,6 +9,7 @@
 #include "FIReference.h"
 #include "FISolver.h"
 #include "iterator/FIIteratorBase.h"
+#include "locate/PositionRecord.h"
 
 /// The implementation of FIReference (see there for the client's view).
 ///
@@ -131,8 +132,9 @@ class FIReferenceBase final : public FIReference {
     FIReferenceBase& reference_;
   };
 
-  // Registers with the node and the nearest accepting ancestor (construction and Clone).
-  FIReferenceBase(IteratorPtr iterator, int state);
+  // Registers with the node and the nearest accepting ancestor (construction and Clone); record
+  // is the position recorded for a stale reference.
+  FIReferenceBase(IteratorPtr iterator, fi::detail::PositionRecord record, int state);
 
   // The validation guard: its first two steps, and its last step.
   Guard Enter();
@@ -167,6 +169,8 @@ class FIReferenceBase final : public FIReference {
   static FIReferenceBase* FromClient(void* client);
 
   IteratorPtr iterator_;
+  // The position recorded by names when the reference went stale; found again by Revalidate.
+  fi::detail::PositionRecord record_;
   // Iterators replaced while an operation of the reference was running (a listener made the
   // reference look its node up again): an outer operation may still be inside one of them, so
   // they go when the reference is idle again.

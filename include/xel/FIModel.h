@@ -1,5 +1,5 @@
-// Host model interfaces: nodes (Entry), member tables, attribute records, cursors, the display
-// part that the host may use while it serves a request, and the counted pointer that holds them.
+// Host model interfaces: nodes (Entry), member tables, attribute records, cursors, and the display
+// part that the host may use while it serves a request. FI::ObjectPtr (xel/ObjectPtr.h) holds them.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "xelutils_export.h"
 #include "xel/FIAttribute.h"
+#include "xel/ObjectPtr.h"
 
 /// Kind of a node notification: used as the registration kind with a node and as the value
 /// passed to reference listeners.
@@ -25,40 +26,6 @@ namespace FI {
 
 class Solver;
 
-/// Counted pointer over any host object with AddRef/Release. Copy retains, move steals.
-template <class T>
-class ObjectPtr {
- public:
-  ObjectPtr() noexcept = default;
-  /// Takes over a reference the caller already owns (+1 in).
-  static ObjectPtr Adopt(T* p) noexcept { ObjectPtr r; r.p_ = p; return r; }
-  /// Adds a reference to a borrowed pointer.
-  static ObjectPtr Retain(T* p) { if (p) p->AddRef(); return Adopt(p); }
-
-  ObjectPtr(const ObjectPtr& o) : p_(o.p_) { if (p_) p_->AddRef(); }
-  ObjectPtr(ObjectPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  ObjectPtr& operator=(const ObjectPtr& o) { ObjectPtr(o).swap(*this); return *this; }
-  ObjectPtr& operator=(ObjectPtr&& o) noexcept { ObjectPtr(std::move(o)).swap(*this); return *this; }
-  ~ObjectPtr() { if (p_) p_->Release(); }
-
-  void swap(ObjectPtr& o) noexcept { std::swap(p_, o.p_); }
-  void reset() { ObjectPtr().swap(*this); }
-  T* get() const noexcept { return p_; }
-  T* operator->() const noexcept { return p_; }
-  T& operator*() const noexcept { return *p_; }
-  explicit operator bool() const noexcept { return p_ != nullptr; }
-  /// Gives up the reference without releasing it (+1 out).
-  [[nodiscard]] T* Detach() noexcept { return std::exchange(p_, nullptr); }
-  /// Address to receive a +1 out-parameter; drops what was held first.
-  T** Receive() { reset(); return &p_; }
-
-  friend bool operator==(const ObjectPtr& a, const ObjectPtr& b) { return a.p_ == b.p_; }
-  friend bool operator!=(const ObjectPtr& a, const ObjectPtr& b) { return a.p_ != b.p_; }
-
- private:
-  T* p_ = nullptr;
-};
-
 /// The display part of an iterator or collection: the host reads and writes its two tables
 /// while it serves a request made through that object.
 class XELUTILS_EXPORT Display {
@@ -73,8 +40,16 @@ class XELUTILS_EXPORT Display {
 class Entry;
 using EntryPtr = ObjectPtr<Entry>;
 
-/// A position among a node's children (mode 2), key entries (mode 1), or an attribute record's
-/// (name, value) pairs. Seek origins: 0 first, 1 current, 2 last position.
+/// The sequences EntryTable::CreateCursor gives a cursor over (its mode argument).
+constexpr int kCursorKeyEntries = 1;
+constexpr int kCursorChildren = 2;
+/// Where EntryCursor::Seek, SeekName and SeekEntry start (their origin argument).
+constexpr int kSeekFirst = 0;
+constexpr int kSeekCurrent = 1;
+constexpr int kSeekLast = 2;
+
+/// A position among a node's children (kCursorChildren), key entries (kCursorKeyEntries), or an
+/// attribute record's (name, value) pairs. Seek origins: kSeekFirst, kSeekCurrent, kSeekLast.
 class XELUTILS_EXPORT EntryCursor {
  public:
   /// Seek statistics: a cursor move made private by the library counts element min(n, 19),
@@ -112,8 +87,8 @@ class XELUTILS_EXPORT EntryTable {
  public:
   virtual int AddRef() = 0;
   virtual int Release() = 0;
-  /// mode 2: over the children; mode 1: over the key entries. *out receives a new reference,
-  /// or null (then false).
+  /// mode kCursorChildren: over the children; kCursorKeyEntries: over the key entries. *out
+  /// receives a new reference, or null (then false).
   virtual bool CreateCursor(EntryCursor** out, int mode) = 0;
   /// Consumes one leading step of text (an alias of the node or a child's name): fills path
   /// (null when text names nothing) and points rest after the separating full stop, or sets it

@@ -220,6 +220,40 @@ TEST_F(EvaluateTest, ParsedPathsAndTheirArgument) {
   EXPECT_FALSE(again->MatchNextStep(nullptr));
 }
 
+// A client's own FIPath: every answer a step could give, but not a tree this library made.
+class ForeignStep final : public FIPath {
+ public:
+  void Dump(int) const override {}
+  void Delete() override {}
+  FIPath* GetNext() const override { return nullptr; }
+  FIAttribute& GetStepName(FIIterator*, FIAttribute& out) const override {
+    out = "A";
+    return out;
+  }
+  const char* GetRawName() const override { return "A"; }
+  const char* GetTag() const override { return ""; }
+  void SetTag(const char*) override {}
+  bool IsQuoted() const override { return false; }
+};
+
+TEST_F(EvaluateTest, ForeignPathTreesAreRefused) {
+  ForeignStep foreign;
+  IteratorPtr it = Fresh();
+  ASSERT_TRUE(it->MoveTo("A"));
+  FIAttribute argument("kept");
+  EXPECT_FALSE(it->MoveTo(&foreign, argument));
+  EXPECT_STREQ(argument.c_str(), "kept");
+  EXPECT_FALSE(it->MoveTo(&foreign));
+  EXPECT_FALSE(it->MatchStep(&foreign));
+  EXPECT_FALSE(it->MatchNextStep(&foreign));
+  EXPECT_EQ(PathOf(*it), "R.A(2)");  // nothing moved
+  EXPECT_EQ(it->Depth(), 1);
+  // The library's own tree for the same text still moves.
+  PathPtr own = Parse("A");
+  EXPECT_TRUE(it->MatchNextStep(own.get()));
+  EXPECT_EQ(PathOf(*it), "R.A(3, B)");
+}
+
 TEST_F(EvaluateTest, MatchStep) {
   struct StepCase {
     const char* step;

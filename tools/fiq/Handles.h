@@ -1,25 +1,18 @@
-// Owning handles for the library's client objects, each released with its exported deleter.
+// fiq's names for the owning holders of the library's client objects (FIHolders.h).
 #pragma once
 
-#include <memory>
-
 #include "FI.h"
+#include "FIHolders.h"
 
 namespace fiq {
 
-struct IteratorDeleter {
-  void operator()(FIIterator* iterator) const { DeleteFIIterator(iterator); }
-};
 /// An iterator owned by fiq.
-using IteratorPtr = std::unique_ptr<FIIterator, IteratorDeleter>;
+using IteratorPtr = FI::IteratorPtr;
 
 /// A clone of iterator (null when memory runs out).
 inline IteratorPtr CloneOf(FIIterator& iterator) { return IteratorPtr(iterator.Clone()); }
 
-struct PathDeleter {
-  void operator()(FIPath* path) const { DeleteFIPath(path); }
-};
 /// A parse tree owned by fiq.
-using PathPtr = std::unique_ptr<FIPath, PathDeleter>;
+using PathPtr = FI::PathPtr;
 
 }  // namespace fiq

@@ -53,14 +53,14 @@ std::vector<NamedValue> AttributesOf(const FI::ObjectPtr<FI::EntryRecord>& recor
   FI::ObjectPtr<FI::EntryCursor> cursor;
   if (!record->CreateCursor(cursor.Receive()) || !cursor) return attributes;
   // The cursor is fiq's own and shared with nobody, so it may move in place.
-  if (!cursor->Seek(0, 0)) return attributes;
+  if (!cursor->Seek(FI::kSeekFirst, 0)) return attributes;
   do {
     FIAttribute name;
     NamedValue attribute;
     attribute.name = TextOf(cursor->GetKeyName(name));
     cursor->GetCurrent(attribute.value);
     attributes.push_back(std::move(attribute));
-  } while (cursor->Seek(1, 1));
+  } while (cursor->Seek(FI::kSeekCurrent, 1));
   return attributes;
 }
 

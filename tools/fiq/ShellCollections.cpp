@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "FIHolders.h"
 #include "FileText.h"
 #include "NodeText.h"
 #include "MatchList.h"
@@ -13,10 +14,7 @@
 namespace fiq {
 namespace {
 
-struct CollectionIteratorDeleter {
-  void operator()(FICollectionIterator* iterator) const { iterator->Delete(); }
-};
-using CollectionIteratorPtr = std::unique_ptr<FICollectionIterator, CollectionIteratorDeleter>;
+using CollectionIteratorPtr = FI::CollectionIteratorPtr;
 
 CollectionIteratorPtr IteratorOn(FICollection& collection) {
   CollectionIteratorPtr iterator(collection.CreateIterator());

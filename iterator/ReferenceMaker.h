@@ -1,0 +1,16 @@
+// ReferenceMaker: how an iterator makes a reference without knowing the reference layer.
+#pragma once
+
+class FIIteratorBase;
+class FIReference;
+
+namespace fi::detail {
+
+/// Makes a reference on source's current node; null when it cannot.
+using ReferenceMaker = FIReference* (*)(FIIteratorBase& source);
+
+/// Installs the maker that FIIterator::CreateReference calls. The reference layer installs its
+/// own when the library is loaded; until then CreateReference gives null.
+void SetReferenceMaker(ReferenceMaker maker);
+
+}  // namespace fi::detail
