@@ -27,6 +27,7 @@
 #include <expat.h>
 #include <pugixml.hpp>
 
+#include "QuickFlag.h"
 #include "FIHost.h"
 
 // Every heap block of the process goes through these, so the peak covers the C and C++ heaps of
@@ -282,16 +283,7 @@ void PrintTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
+  const bool quick = bench::TakeQuickFlag(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

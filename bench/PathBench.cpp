@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "QuickFlag.h"
 #include "FIMatches.h"
 #include "PathBenchEngines.h"
 #include "PathBenchTree.h"
@@ -641,16 +642,7 @@ void PrintGoals(const std::vector<Query>& queries, const MedianCollector& result
 
 int main(int argc, char** argv) {
   using namespace pathbench;
-  bool quick = false;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
+  const bool quick = bench::TakeQuickFlag(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

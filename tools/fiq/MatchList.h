@@ -16,12 +16,6 @@ bool ForEachPathMatch(FIIterator& start, const std::string& path, std::string& e
                       const std::function<bool(FIIterator&)>& visit,
                       FIAttribute* argument = nullptr);
 
-/// ForEachPathMatch for a path typed in the shell: from here, or from the top node when the
-/// path begins with '/'. The number of nodes visited; 0 when the path is refused or selects
-/// nothing (the shell's own resolution, which also knows aliases, has reported that already).
-long ForEachShellMatch(FIIterator& here, const std::string& text,
-                       const std::function<bool(FIIterator&)>& visit);
-
 /// The path that leads from the model's top node to at's node, pasteable as a path argument.
 std::string PastePathOf(FIIterator& at);
 

@@ -32,9 +32,7 @@ PathQuery::PathQuery(const std::string& text) : text_(text) {
   }
   if (parser.Peek(0) != nullptr || !Balanced(text)) {
     error_ = "Unexpected text after the end of the path in: " + text;
-    return;
   }
-  for (FIPath* step = tree_.get(); step != nullptr; step = step->GetNext()) lastStep_ = step;
 }
 
 IteratorPtr PathQuery::First(FIIterator& from) {
@@ -43,19 +41,13 @@ IteratorPtr PathQuery::First(FIIterator& from) {
   // MoveTo reads an unset variable as nothing; the library's all-matches reading refuses the
   // path and names the variable, which is what a user needs to see.
   FIAttribute refusal;
-  FIMatches* check = CreateFIMatches(&from, text_, refusal);
-  if (check == nullptr) {
+  if (!FI::MatchesPtr(CreateFIMatches(&from, text_, refusal))) {
     error_ = refusal.c_str();
     return nullptr;
   }
-  DeleteFIMatches(check);
   IteratorPtr at = CloneOf(from);
   if (!at || !at->MoveTo(tree_.get(), argument_)) return nullptr;
   return at;
-}
-
-bool PathQuery::Next(FIIterator& at) {
-  return lastStep_ != nullptr && at.MatchNextStep(lastStep_);
 }
 
 }  // namespace fiq

@@ -1,5 +1,5 @@
-// One path expression, parsed once and evaluated from a starting position: its first match,
-// then the further matches of its last step among the siblings.
+// One path expression, parsed once and evaluated from a starting position to its first match
+// (every match comes from the library's all-matches walk, MatchList.h).
 #pragma once
 
 #include <string>
@@ -25,9 +25,6 @@ class PathQuery {
   /// did not parse or selects nothing, or (with the message in Error()) names a variable that
   /// is not set. from does not move.
   IteratorPtr First(FIIterator& from);
-  /// Moves at, standing on a match, on to the next sibling that the last step selects. False
-  /// when there is none, and always for a last step without a name or with a count.
-  bool Next(FIIterator& at);
 
   /// The argument of the last step ("uom" in "a.b(uom)"); null when it has none. Set by First.
   const FIAttribute& Argument() const { return argument_; }
@@ -36,7 +33,6 @@ class PathQuery {
   std::string text_;
   std::string error_;
   PathPtr tree_;
-  FIPath* lastStep_ = nullptr;
   FIAttribute argument_;
 };
 

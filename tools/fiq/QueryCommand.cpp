@@ -13,14 +13,16 @@
 namespace fiq {
 namespace {
 
-// Prints one match in the form the options ask for; false when the attribute that the path's
-// argument names is missing.
-bool PrintMatch(FIIterator& at, const FIAttribute& argument, const FiqOptions& options,
-                Console& console) {
+// Writes one match in the form the options ask for (added to the XML document when there is
+// one); false when the attribute that the path's argument names is missing.
+bool EmitMatch(FIIterator& at, const std::string& text, const FIAttribute& argument,
+               const FiqOptions& options, XmlDocument* document, Console& console) {
   FIAttribute value;
   if (!argument.IsNull()) at.GetAttribute(argument, value);
   const bool missing = !argument.IsNull() && value.IsNull();
-  if (options.dump) {
+  if (document != nullptr) {
+    document->Match(at, text, argument);
+  } else if (options.dump) {
     console.Out(DumpText(at, options.listing));
   } else if (options.json) {
     console.Out(NodeJsonLine(at, argument));
@@ -33,19 +35,6 @@ bool PrintMatch(FIIterator& at, const FIAttribute& argument, const FiqOptions& o
     console.Err("fiq: " + PathOf(at) + " has no attribute \"" + TextOf(argument) + "\"\n");
   }
   return !missing;
-}
-
-// Adds one match to the XML document when there is one, else prints it; false when the
-// attribute that the argument names is missing.
-bool EmitMatch(FIIterator& at, const std::string& text, const FIAttribute& argument,
-               const FiqOptions& options, XmlDocument* document, Console& console) {
-  if (document == nullptr) return PrintMatch(at, argument, options, console);
-  document->Match(at, text, argument);
-  if (argument.IsNull()) return true;
-  FIAttribute value;
-  if (!at.GetAttribute(argument, value).IsNull()) return true;
-  console.Err("fiq: " + PathOf(at) + " has no attribute \"" + TextOf(argument) + "\"\n");
-  return false;
 }
 
 // Prints every match of the library's all-matches walk; false when the path is refused, selects
