@@ -21,7 +21,9 @@ fail() { echo "FAIL ($session): $*"; failures=$((failures + 1)); }
 
 # run_keys MODEL KEYS...: starts the shell on MODEL in a terminal and types each KEYS argument
 # after a pause ("@0.8" pauses that long instead). What the terminal showed, carriage returns
-# taken out, goes to shown.txt; the shell's exit code to status.
+# taken out, goes to shown.txt; the shell's exit code to status. script starts the command
+# through $SHELL; exec makes fiq the terminal's only process, so that a Ctrl-C reaches fiq
+# alone and not a shell that dies of it (sh does) in between.
 run_keys() {
   local model=$1
   shift
@@ -31,7 +33,7 @@ run_keys() {
       if [[ $keys == @* ]]; then sleep "${keys#@}"; else printf '%b' "$keys"; sleep 0.3; fi
     done
     sleep 0.5
-  } | timeout 60 script -q -e -c "$fiq --shell $model" /dev/null > raw.txt 2>&1
+  } | timeout 60 script -q -e -c "exec $fiq --shell $model" /dev/null > raw.txt 2>&1
   status=$?
   tr -d '\r' < raw.txt > shown.txt
 }
