@@ -19,6 +19,14 @@ namespace FIHost::detail {
 #define FIHOST_CURSOR_POOL 1
 #endif
 
+// Thread-local data read on every descent: at a fixed offset from the thread pointer rather than
+// through a lookup call (a few bytes of the static TLS that a loaded library may take).
+#if defined(__GNUC__)
+#define FIHOST_FAST_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define FIHOST_FAST_TLS
+#endif
+
 /// Blocks of Size bytes. Take and Give never throw; Take returns null when memory runs out.
 template <std::size_t Size>
 class CursorPool {
@@ -71,10 +79,10 @@ class CursorPool {
     }
   };
   static Cache& Local() noexcept {
-    thread_local Cache cache;
+    FIHOST_FAST_TLS thread_local Cache cache;
     return cache;
   }
-  static inline thread_local bool gone_ = false;
+  FIHOST_FAST_TLS static inline thread_local bool gone_ = false;
 };
 
 }  // namespace FIHost::detail

@@ -17,14 +17,21 @@ bool MakePrivate(CursorPtr& cursor, bool& sole) {
     ++FI::EntryCursor::S_refcount_on_seek[2];  // what the probe answers its only holder
     return true;
   }
+  // One more reference tells the holders apart: a counting cursor seen by its holder alone
+  // answers 2 and, given back, 1.
   const int first = shared->AddRef();
-  const int second = shared->AddRef();
-  if (first == 1 && second == 1) return true;  // a cursor that keeps no count
-  shared->Release();
-  shared->Release();
+  if (first == 1) {
+    // A cursor that keeps no count answers 1 again; any other answer is a count gone wrong.
+    if (shared->AddRef() == 1) return true;
+    shared->Release();
+    shared->Release();
+    ++FI::EntryCursor::S_refcount_on_seek[1];
+    return true;
+  }
+  const int left = shared->Release();
   ++FI::EntryCursor::S_refcount_on_seek[std::clamp(first, 0, 19)];
   if (first <= 2) {  // only its holder sees it
-    sole = first == 2 && second == 3;
+    sole = first == 2 && left == 1;
     return true;
   }
   CursorPtr copy = CursorPtr::Adopt(shared->Clone(true));
