@@ -7,7 +7,7 @@ std::size_t AttributeCursor::SizeLocked() const { return node_->AttributesLocked
 
 bool AttributeCursor::SeekName(int origin, const std::string& name) {
   if (origin < 0 || origin > 2) return false;
-  std::lock_guard<std::mutex> lock(node_->Mutex());
+  std::lock_guard<ModelMutex> lock(node_->Mutex());
   const std::vector<NodeAttribute>& attributes = node_->AttributesLocked();
   const std::size_t from = origin == FI::kSeekCurrent ? pos_ : 0;
   for (std::size_t i = from; i < attributes.size(); ++i) {
@@ -22,7 +22,7 @@ bool AttributeCursor::SeekEntry(int origin, const FI::EntryPtr&) {
 }
 
 FIAttribute& AttributeCursor::GetKeyName(FIAttribute& out) {
-  std::lock_guard<std::mutex> lock(node_->Mutex());
+  std::lock_guard<ModelMutex> lock(node_->Mutex());
   const std::vector<NodeAttribute>& attributes = node_->AttributesLocked();
   if (pos_ < attributes.size()) {
     out = attributes[pos_].name;
@@ -38,7 +38,7 @@ FI::EntryPtr& AttributeCursor::GetCurrent(FI::EntryPtr& out) {
 }
 
 FIAttribute& AttributeCursor::GetCurrent(FIAttribute& out) {
-  std::lock_guard<std::mutex> lock(node_->Mutex());
+  std::lock_guard<ModelMutex> lock(node_->Mutex());
   const std::vector<NodeAttribute>& attributes = node_->AttributesLocked();
   if (pos_ < attributes.size()) {
     out = attributes[pos_].value;

@@ -4,7 +4,7 @@
 namespace FIHost::detail {
 
 bool ChildCursor::SeekName(int origin, const std::string& name) {
-  std::lock_guard<std::mutex> lock(node_->Mutex());
+  std::lock_guard<ModelMutex> lock(node_->Mutex());
   const ChildList* children = node_->ChildrenLocked();
   std::size_t found = ChildList::npos;
   switch (origin) {
@@ -25,7 +25,7 @@ bool ChildCursor::SeekName(int origin, const std::string& name) {
 
 bool ChildCursor::SeekEntry(int origin, const FI::EntryPtr& entry) {
   HostNode* wanted = HostNode::From(entry.get());
-  std::lock_guard<std::mutex> lock(node_->Mutex());
+  std::lock_guard<ModelMutex> lock(node_->Mutex());
   const ChildList* children = node_->ChildrenLocked();
   // A node of another model cannot be a child here (and its name is under another lock).
   if (wanted != nullptr && wanted->Core() != node_->Core()) wanted = nullptr;
@@ -51,7 +51,7 @@ int ChildCursor::Compare(FI::EntryCursor* other) {
     const auto* that = static_cast<const ChildCursor*>(other);
     // Links stay within one model: cursors over another model's nodes never share an entry.
     if (that->node_->Core() == node_->Core()) {
-      std::lock_guard<std::mutex> lock(node_->Mutex());
+      std::lock_guard<ModelMutex> lock(node_->Mutex());
       const HostNode* mine = EntryLocked();
       if (mine != nullptr && mine == that->EntryLocked()) return 0;
     }
@@ -72,7 +72,7 @@ FIAttribute& ChildCursor::GetKeyName(FIAttribute& out) {
 FI::EntryPtr& ChildCursor::GetCurrent(FI::EntryPtr& out) {
   FI::EntryPtr found;
   {
-    std::lock_guard<std::mutex> lock(node_->Mutex());
+    std::lock_guard<ModelMutex> lock(node_->Mutex());
     const ChildList* children = node_->ChildrenLocked();
     if (children != nullptr && pos_ < children->Size()) {
       found = FI::EntryPtr::Retain(children->At(pos_));

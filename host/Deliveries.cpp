@@ -26,7 +26,7 @@ void Deliveries::Deliver() {
   for (const Item& item : items_) {
     FINotifyHandler handler = nullptr;
     {
-      std::lock_guard<std::mutex> lock(item.node->Mutex());
+      std::lock_guard<ModelMutex> lock(item.node->Mutex());
       const NodeExtras* extras = item.node->ExtrasLocked();
       if (extras != nullptr) handler = extras->registrations.Find(item.client, item.kind);
     }

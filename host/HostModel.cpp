@@ -20,7 +20,7 @@ HostModel::HostModel(CoreRef core, FI::ObjectPtr<HostNode> root,
                      std::shared_ptr<SolverSetup> setup)
     : core_(std::move(core)), root_(std::move(root)) {
   {
-    std::lock_guard<std::mutex> lock(core_->Mutex());
+    std::lock_guard<ModelMutex> lock(core_->Mutex());
     core_->root = root_.get();
   }
   // The solver shows its simulated time as the root's attribute "time". It is destroyed before
@@ -55,7 +55,7 @@ std::string HostModel::LastError() {
 }
 
 FI::Entry* HostModel::Find(const std::string& path) {
-  std::lock_guard<std::mutex> lock(core_->Mutex());
+  std::lock_guard<ModelMutex> lock(core_->Mutex());
   return FindLocked(root_.get(), path);
 }
 
@@ -101,7 +101,7 @@ void HostModel::SetAccepted(FI::Entry* node, unsigned kinds) {
 
 std::string HostModel::Save() {
   const std::string solverElement = core_->SolverElement();  // under the solver's own lock
-  std::lock_guard<std::mutex> lock(core_->Mutex());
+  std::lock_guard<ModelMutex> lock(core_->Mutex());
   return WriteModelLocked(root_.get(), solverElement);
 }
 
@@ -119,7 +119,7 @@ std::unique_ptr<Model> LoadModel(const std::string& xml, std::string& error) {
       return nullptr;
     }
     {
-      std::lock_guard<std::mutex> lock(core->Mutex());
+      std::lock_guard<ModelMutex> lock(core->Mutex());
       core->linkSlots = read.links;
     }
     return std::make_unique<HostModel>(std::move(core), std::move(read.top), std::move(setup));

@@ -27,7 +27,7 @@ HostNode::~HostNode() {
   std::unique_ptr<NodeExtras> extras;
   {
     // Children that outlive this node must not point back to it.
-    std::lock_guard<std::mutex> lock(Mutex());
+    std::lock_guard<ModelMutex> lock(Mutex());
     if (children_ != nullptr) {
       for (std::size_t i = 0; i < children_->Size(); ++i) {
         HostNode* child = children_->At(i);
@@ -58,7 +58,7 @@ const std::string* HostNode::FindAttributeLocked(std::string_view name) const {
 }
 
 FIAttribute& HostNode::GetName(FIAttribute& out) {
-  std::lock_guard<std::mutex> lock(Mutex());
+  std::lock_guard<ModelMutex> lock(Mutex());
   out = name_;
   return out;
 }
@@ -66,7 +66,7 @@ FIAttribute& HostNode::GetName(FIAttribute& out) {
 FIAttribute& HostNode::GetAttribute(const FIAttribute& name, FIAttribute& value) {
   // The text up to its first NUL, as a C string would be read.
   const std::string_view wanted(name.c_str());
-  std::lock_guard<std::mutex> lock(Mutex());
+  std::lock_guard<ModelMutex> lock(Mutex());
   const std::string* found = FindAttributeLocked(wanted);
   if (found != nullptr) {
     value = *found;
@@ -83,7 +83,7 @@ bool HostNode::GetEntry(FI::EntryRecord** out) {
 }
 
 bool HostNode::HasChildren() {
-  std::lock_guard<std::mutex> lock(Mutex());
+  std::lock_guard<ModelMutex> lock(Mutex());
   return children_ != nullptr && !children_->Empty();
 }
 
@@ -96,13 +96,13 @@ bool HostNode::GetTable(FI::EntryTable** out) {
 
 bool HostNode::AttachNotify(void* client, FINotifyType kind, FINotifyHandler handler) {
   if (handler == nullptr || kind < FINotifyDeleted || kind > FINotifyChanged) return false;
-  std::lock_guard<std::mutex> lock(Mutex());
+  std::lock_guard<ModelMutex> lock(Mutex());
   if ((AcceptedLocked() & (1u << kind)) == 0) return false;
   return MutableExtrasLocked().registrations.Attach(client, kind, handler);
 }
 
 bool HostNode::DettachNotify(void* client, FINotifyType kind) {
-  std::lock_guard<std::mutex> lock(Mutex());
+  std::lock_guard<ModelMutex> lock(Mutex());
   return extras_ != nullptr && extras_->registrations.Detach(client, kind);
 }
 
@@ -137,7 +137,7 @@ bool HostNode::Resolve(const char* text, FIAttribute& path, const char** rest) {
   const LeadingStep step = SplitLeadingStep(text);
   bool named = false;
   {
-    std::lock_guard<std::mutex> lock(Mutex());
+    std::lock_guard<ModelMutex> lock(Mutex());
     if (extras_ != nullptr) {
       for (const NodeAlias& alias : extras_->aliases) {
         if (alias.name == step.name) {

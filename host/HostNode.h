@@ -94,7 +94,7 @@ class HostNode final : public HostEntry, public FI::EntryTable {
   bool Resolve(const char* text, FIAttribute& path, const char** rest) override;
 
   ModelCore* Core() const { return core_.get(); }
-  std::mutex& Mutex() const { return core_->Mutex(); }
+  ModelMutex& Mutex() const { return core_->Mutex(); }
   /// The display bound by SetDisplay (may be null).
   FI::Display* BoundDisplay() const { return display_.load(std::memory_order_relaxed); }
 

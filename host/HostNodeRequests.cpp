@@ -63,7 +63,7 @@ FIAttribute& HostNode::NodeRequestC(const FIAttribute& a, FIAttribute& result) {
   const std::string name = a.c_str();
   std::size_t count = 0;
   {
-    std::lock_guard<std::mutex> lock(Mutex());
+    std::lock_guard<ModelMutex> lock(Mutex());
     if (children_ != nullptr) count = name.empty() ? children_->Size() : children_->CountNamed(name);
   }
   result = static_cast<int>(count);
@@ -108,7 +108,7 @@ FIAttribute& HostNode::NodeRequestH(const FIAttribute& a, const FIAttribute&,
   std::string path;
   bool inModel = false;
   {
-    std::lock_guard<std::mutex> lock(Mutex());
+    std::lock_guard<ModelMutex> lock(Mutex());
     inModel = PathOfLocked(this, core_->root, separator, path);
   }
   if (inModel) {

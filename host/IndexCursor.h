@@ -59,7 +59,7 @@ class IndexCursor : public FI::RefCounted<IndexCursor<Derived>, FI::EntryCursor>
   /// one beyond the last), kSeekLast: the last; plus offset. A target outside the sequence fails
   /// and leaves the cursor past the end. An unknown origin fails without moving.
   bool Seek(int origin, int offset) override {
-    std::lock_guard<std::mutex> lock(node_->Mutex());
+    std::lock_guard<ModelMutex> lock(node_->Mutex());
     const auto size = static_cast<long long>(Self().SizeLocked());
     long long base = 0;
     switch (origin) {
@@ -84,12 +84,12 @@ class IndexCursor : public FI::RefCounted<IndexCursor<Derived>, FI::EntryCursor>
   }
   /// On the first entry.
   bool AtBegin() override {
-    std::lock_guard<std::mutex> lock(node_->Mutex());
+    std::lock_guard<ModelMutex> lock(node_->Mutex());
     return pos_ == 0 && Self().SizeLocked() > 0;
   }
   /// Past the end (no entry), which includes every position of an empty sequence.
   bool AtEnd() override {
-    std::lock_guard<std::mutex> lock(node_->Mutex());
+    std::lock_guard<ModelMutex> lock(node_->Mutex());
     return pos_ >= Self().SizeLocked();
   }
   /// 0 for the same position of the same node's sequence (all positions past the end are one).
@@ -105,7 +105,7 @@ class IndexCursor : public FI::RefCounted<IndexCursor<Derived>, FI::EntryCursor>
     std::size_t mine = 0;
     std::size_t yours = 0;
     {
-      std::lock_guard<std::mutex> lock(node_->Mutex());
+      std::lock_guard<ModelMutex> lock(node_->Mutex());
       const std::size_t size = Self().SizeLocked();
       mine = pos_ < size ? pos_ : size;
       yours = that->pos_ < size ? that->pos_ : size;

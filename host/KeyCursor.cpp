@@ -12,7 +12,7 @@ std::size_t KeyCursor::SizeLocked() const {
 
 template <class Match>
 bool KeyCursor::SeekMatch(int origin, Match match) {
-  std::lock_guard<std::mutex> lock(node_->Mutex());
+  std::lock_guard<ModelMutex> lock(node_->Mutex());
   const NodeExtras* extras = node_->ExtrasLocked();
   const std::size_t size = SizeLocked();
   switch (origin) {
@@ -51,7 +51,7 @@ FIAttribute& KeyCursor::GetKeyName(FIAttribute& out) {
 FI::EntryPtr& KeyCursor::GetCurrent(FI::EntryPtr& out) {
   FI::EntryPtr found;
   {
-    std::lock_guard<std::mutex> lock(node_->Mutex());
+    std::lock_guard<ModelMutex> lock(node_->Mutex());
     if (pos_ < SizeLocked()) found = FI::EntryPtr::Retain(node_->ExtrasLocked()->keys[pos_].get());
   }
   out = std::move(found);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "ModelMutex.h"
 #include "XelUtils.h"
 #include "xel/RefCounted.h"
 
@@ -26,7 +27,7 @@ class ModelCore : public FI::RefCounted<ModelCore> {
   /// Guards every node's name, attributes, children, keys, aliases, registrations and parent
   /// link, and the fields below marked so. Never held while a notification handler runs, and
   /// no node reference is dropped while it is held (a node's destructor takes it).
-  std::mutex& Mutex() { return mutex_; }
+  ModelMutex& Mutex() { return mutex_; }
 
   /// The model's root while the model lives, else null. Guarded by Mutex().
   HostNode* root = nullptr;
@@ -51,7 +52,7 @@ class ModelCore : public FI::RefCounted<ModelCore> {
   // The last reference has gone.
   static void DestroyLast(ModelCore* core) { delete core; }
 
-  std::mutex mutex_;
+  ModelMutex mutex_;
 
   std::mutex solverMutex_;  // guards the four fields below; never held with mutex_ taken after
   std::shared_ptr<SolverSetup> setup_;

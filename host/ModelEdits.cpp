@@ -95,7 +95,7 @@ EditResult SetNodeAttribute(HostNode& node, const std::string& name, const FIAtt
   if (!IsDocumentText(text)) return EditResult::kBadValue;
   Deliveries deliveries;
   {
-    std::lock_guard<std::mutex> lock(node.Mutex());
+    std::lock_guard<ModelMutex> lock(node.Mutex());
     std::vector<NodeAttribute>& attributes = node.AttributesLocked();
     NodeAttribute* found = nullptr;
     for (NodeAttribute& attribute : attributes) {
@@ -125,7 +125,7 @@ bool InsertNode(HostNode& parent, const FI::ObjectPtr<HostNode>& child, int inde
                 std::size_t links, std::string& error) {
   Deliveries deliveries;
   {
-    std::lock_guard<std::mutex> lock(parent.Mutex());
+    std::lock_guard<ModelMutex> lock(parent.Mutex());
     ModelCore& core = *parent.Core();
     if (!IsUnderLocked(&parent, core.root)) {
       error = "the parent node is not in the model";
@@ -173,7 +173,7 @@ bool RemoveNode(HostNode& node) {
   std::vector<FI::ObjectPtr<HostNode>> dropped;
   Deliveries deliveries;
   {
-    std::lock_guard<std::mutex> lock(node.Mutex());
+    std::lock_guard<ModelMutex> lock(node.Mutex());
     ModelCore& core = *node.Core();
     HostNode* parent = node.ParentLocked();
     if (parent == nullptr || !IsUnderLocked(&node, core.root)) return false;
@@ -214,7 +214,7 @@ bool RenameNode(HostNode& node, const std::string& name) {
   if (name.empty() || !IsDocumentText(name)) return false;
   Deliveries deliveries;
   {
-    std::lock_guard<std::mutex> lock(node.Mutex());
+    std::lock_guard<ModelMutex> lock(node.Mutex());
     ModelCore& core = *node.Core();
     // Every list that holds the node (its parent's, and those of nodes linking to it) has it
     // indexed under the old name.
@@ -260,7 +260,7 @@ bool RenameNode(HostNode& node, const std::string& name) {
 }
 
 void SetAcceptedKinds(HostNode& node, unsigned kinds) {
-  std::lock_guard<std::mutex> lock(node.Mutex());
+  std::lock_guard<ModelMutex> lock(node.Mutex());
   node.SetAcceptedLocked(kinds);
 }
 
@@ -271,7 +271,7 @@ std::size_t DropLinksBelowLocked(HostNode* top, std::vector<FI::ObjectPtr<HostNo
 }
 
 void DetachModel(ModelCore& core, std::vector<FI::ObjectPtr<HostNode>>& dropped) {
-  std::lock_guard<std::mutex> lock(core.Mutex());
+  std::lock_guard<ModelMutex> lock(core.Mutex());
   if (core.root != nullptr && core.linkSlots > 0) {
     core.linkSlots -= DropLinksBelowLocked(core.root, dropped);
   }

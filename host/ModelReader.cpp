@@ -139,7 +139,7 @@ class NodeContentHandler : public ElementHandler {
       FI::ObjectPtr<HostNode> child = context_.MakeNode(name, attributes, locator);
       HostNode* added = child.get();
       {
-        std::lock_guard<std::mutex> lock(owner_->Mutex());
+        std::lock_guard<ModelMutex> lock(owner_->Mutex());
         // A second reference goes in: should Append run out of memory, the node it was given
         // is not the last one, so no node is destroyed (which takes this lock) under the lock.
         owner_->MutableChildrenLocked().Append(child, false);
@@ -151,7 +151,7 @@ class NodeContentHandler : public ElementHandler {
     if (std::strcmp(name, "Key") == 0) {
       context_.CheckAttributes(name, attributes, locator, {"value"});
       FI::ObjectPtr<KeyEntry> key = KeyEntry::Create(attributes.Find("value"));
-      std::lock_guard<std::mutex> lock(owner_->Mutex());
+      std::lock_guard<ModelMutex> lock(owner_->Mutex());
       owner_->MutableExtrasLocked().keys.push_back(std::move(key));
       return true;
     }
@@ -162,7 +162,7 @@ class NodeContentHandler : public ElementHandler {
     }
     if (std::strcmp(name, "Alias") == 0) {
       context_.CheckAttributes(name, attributes, locator, {"name", "path"});
-      std::lock_guard<std::mutex> lock(owner_->Mutex());
+      std::lock_guard<ModelMutex> lock(owner_->Mutex());
       owner_->MutableExtrasLocked().aliases.push_back(
           NodeAlias{attributes.Find("name"), attributes.Find("path")});
       return true;
@@ -181,7 +181,7 @@ class NodeContentHandler : public ElementHandler {
  private:
   void AddLink(const std::string& target, const char* name, const SAXLocator& locator) {
     {
-      std::lock_guard<std::mutex> lock(owner_->Mutex());
+      std::lock_guard<ModelMutex> lock(owner_->Mutex());
       // A document finds targets in the tree read so far, a fragment in the model.
       HostNode* from = context_.fragment ? context_.core->root : context_.result.top.get();
       HostNode* found = FindLocked(from, target);
@@ -197,7 +197,7 @@ class NodeContentHandler : public ElementHandler {
     FI::ObjectPtr<HostNode> placeholder = HostNode::Create(context_.core, name);
     context_.placeholders.push_back(placeholder);
     context_.placeholderSet.insert(placeholder.get());
-    std::lock_guard<std::mutex> lock(owner_->Mutex());
+    std::lock_guard<ModelMutex> lock(owner_->Mutex());
     ChildList& children = owner_->MutableChildrenLocked();
     context_.pending.push_back(
         ReadContext::PendingLink{owner_, children.Size(), target, name, locator.line});
@@ -270,7 +270,7 @@ ReadResult Read(const std::string& xml, ReadContext& context) {
   if (context.result.error.empty() && !context.pending.empty()) {
     std::vector<FI::ObjectPtr<HostNode>> replaced;  // placeholders, released unlocked
     try {
-      std::lock_guard<std::mutex> lock(context.core->Mutex());
+      std::lock_guard<ModelMutex> lock(context.core->Mutex());
       context.ResolvePending(replaced);
     } catch (const std::bad_alloc&) {
       context.result.error = "line 0: out of memory";
@@ -280,7 +280,7 @@ ReadResult Read(const std::string& xml, ReadContext& context) {
     // A partly read tree may hold links back into itself: drop them so it can be freed.
     std::vector<FI::ObjectPtr<HostNode>> dropped;
     {
-      std::lock_guard<std::mutex> lock(context.core->Mutex());
+      std::lock_guard<ModelMutex> lock(context.core->Mutex());
       DropLinksBelowLocked(context.result.top.get(), dropped);
     }
     dropped.clear();
