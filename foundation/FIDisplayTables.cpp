@@ -4,6 +4,11 @@
 
 FIDisplayTables::~FIDisplayTables() = default;
 
+void FIDisplayTables::ClearTables() noexcept {
+  tableA_.clear();
+  tableB_.clear();
+}
+
 bool FIDisplayTables::SetA(std::uint32_t value, int key) {
   tableA_[key] = value;
   return true;

@@ -30,6 +30,10 @@ class FI_EXPORT FIDisplayTables : public FI::Display {
   bool SetB(std::uint32_t value, int key) override;
   std::uint32_t GetB(int key) override;
 
+ protected:
+  /// Empties both tables, as a new copy's are.
+  void ClearTables() noexcept;
+
  private:
   std::map<int, std::uint32_t> tableA_;
   std::map<int, std::uint32_t> tableB_;

@@ -55,6 +55,42 @@ FIIteratorBase::FIIteratorBase(FIIteratorBase& source)
   if (source.variables_ && !source.variables_->Empty()) variables_ = source.variables_->Copy();
 }
 
+void FIIteratorBase::DropPosition() noexcept {
+  variables_.reset();
+  // Newest level first, as the destructor gives them back.
+  while (!frames_.empty()) frames_.pop_back();
+  current_.reset();
+  if (countedNodes_) {
+    fi::detail::EntryCounts none;
+    frameNodes_.Swap(none);
+    countedNodes_ = false;
+  }
+  untrackedCursors_ = false;
+}
+
+void FIIteratorBase::CopyPositionOf(FIIteratorBase& source) {
+  // What the copy constructor does, into the buffers this iterator already has.
+  DropPosition();
+  ClearTables();
+  allowCycles_ = source.allowCycles_;
+  try {
+    frames_.reserve(source.frames_.size());
+    for (FIFrame& frame : source.frames_) frames_.push_back(FIFrame::Share(frame));
+    if (frames_.size() >= kCountedDepth) {
+      fi::detail::EntryCounts counts;
+      for (const FIFrame& frame : frames_) counts.Add(frame.node.get());
+      frameNodes_.Swap(counts);
+      countedNodes_ = true;
+    }
+    if (source.variables_ && !source.variables_->Empty()) variables_ = source.variables_->Copy();
+  } catch (...) {
+    DropPosition();
+    throw;
+  }
+  current_ = source.current_;
+  untrackedCursors_ = source.untrackedCursors_;
+}
+
 FIIteratorBase::~FIIteratorBase() {
   variables_.reset();
   // Newest level first, each frame giving up its variables, cursor and node in that order.

@@ -82,8 +82,9 @@ class FIMatchesBase final : public FIMatches {
   }
 
   bool Next() override {
-    DeleteFIIterator(current_);
-    current_ = nullptr;
+    // The copy gives its cursors back first, so that the walker moves them without copying.
+    if (current_) current_->DropPosition();
+    positioned_ = false;
     try {
       onMatch_ = walk_.Next();
     } catch (const std::bad_alloc&) {
@@ -94,8 +95,20 @@ class FIMatchesBase final : public FIMatches {
 
   FIIterator* Current() override {
     if (!onMatch_) return nullptr;
-    // Made when asked for: the walker itself must not be moved by the caller.
-    if (!current_) current_ = walker_->Clone();
+    if (positioned_) return current_;
+    // A copy of the walker, made when asked for (the caller must not move the walker itself);
+    // the one iterator is kept and set again for every match.
+    if (!current_) {
+      current_ = static_cast<FIIteratorBase*>(walker_->Clone());
+      if (!current_) return nullptr;
+    } else {
+      try {
+        current_->CopyPositionOf(*walker_);
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
+    }
+    positioned_ = true;
     return current_;
   }
 
@@ -106,7 +119,8 @@ class FIMatchesBase final : public FIMatches {
   std::unique_ptr<fi::detail::PathProgram> program_;
   FIIteratorBase* walker_;
   fi::detail::PathWalk walk_;
-  FIIterator* current_ = nullptr;
+  FIIteratorBase* current_ = nullptr;
+  bool positioned_ = false;  // current_ stands on the walker's match
   bool onMatch_ = false;
   FIAttribute argument_;
 };

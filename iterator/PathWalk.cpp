@@ -12,6 +12,12 @@ namespace fi::detail {
 
 namespace {
 
+// Whether a child step's name picks children by name ("" and "*" take any), compared without a
+// library call: the walk asks once per candidate.
+bool NamesChildren(const std::string& name) {
+  return !name.empty() && !(name.size() == 1 && name[0] == '*');
+}
+
 // Adds state to sorted states, keeping them sorted and unique.
 void Insert(std::vector<int>& states, int state) {
   auto at = std::lower_bound(states.begin(), states.end(), state);
@@ -99,8 +105,8 @@ bool PathWalk::Descend(const States& states) {
   if (anyDepth && walker_.AllowsCycles() && SeenOnTheWayDown()) return false;
   // One named step alone lets the host find the first child of that name.
   const ProgramStep& only = program_.steps[static_cast<std::size_t>(states.front())];
-  const bool byName = states.size() == 1 && only.kind == ProgramStep::Kind::Child &&
-                      !only.name.empty() && only.name != "*";
+  const bool byName =
+      states.size() == 1 && only.kind == ProgramStep::Kind::Child && NamesChildren(only.name);
   if (byName ? !walker_.MoveToChild(only.name) : !walker_.MoveToFirstChild()) return false;
   // Levels left behind keep their buffers for the next descent to that depth.
   if (used_ == levels_.size()) levels_.emplace_back();
@@ -128,7 +134,7 @@ void PathWalk::Visit(States& reached) {
     }
     int& remaining = level.remaining[i];
     if (remaining == -2) continue;
-    const bool named = !step.name.empty() && step.name != "*";
+    const bool named = NamesChildren(step.name);
     if (named && !walker_.MatchName(step.name, scratch)) continue;
     if (step.hasKey) {
       walker_.KeyText(walker_.frames_.size(), scratch);
