@@ -359,6 +359,35 @@ TEST_F(MatchesTest, CurrentIsACopyTheCallerMayMove) {
   EXPECT_EQ(seen, List({kPump1, kPump2, kPump3}));
 }
 
+TEST_F(MatchesTest, EachCurrentStartsAfreshFromTheWalk) {
+  // What a caller does to one match's iterator is gone at the next: depth, node and variables
+  // are the walk's, and the start's variables are there again.
+  IteratorPtr start = Fresh();
+  start->SetVariable("site", "north");
+  FIAttribute error;
+  MatchesPtr matches(CreateFIMatches(start.get(), "Units.Pump.Outlet", error));
+  ASSERT_TRUE(matches);
+  int count = 0;
+  while (matches->Next()) {
+    SCOPED_TRACE(count);
+    FIIterator* at = matches->Current();
+    EXPECT_EQ(at->Depth(), 3);
+    FIAttribute value;
+    EXPECT_FALSE(at->GetVariable("left", value));
+    ASSERT_TRUE(at->GetVariable("site", value));
+    EXPECT_STREQ(value.c_str(), "north");
+    at->SetVariable("left", "behind");
+    at->SetVariable("site", "south");
+    at->MoveToParent();
+    at->MoveToParent();
+    ++count;
+  }
+  EXPECT_EQ(count, 4);
+  FIAttribute value;
+  ASSERT_TRUE(start->GetVariable("site", value));
+  EXPECT_STREQ(value.c_str(), "north");
+}
+
 TEST_F(MatchesTest, CyclesBelowAnyDepthEnd) {
   Load(R"(<Model name="C"><Node name="A"><Node name="B"><Link name="A" target="A"/></Node></Node></Model>)");
   for (bool allowCycles : {false, true}) {
