@@ -29,6 +29,12 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Whether a step's name picks children by name ("" and "*" take any), compared without a
+// library call: conditions ask once per candidate.
+bool PicksByName(const std::string& name) {
+  return !name.empty() && !(name.size() == 1 && name[0] == '*');
+}
+
 // A step's name as evaluation sees it: the name as written, or the value of the variable that a
 // step written with % names. A written name is read in place, without a copy.
 class StepName {
@@ -243,7 +249,7 @@ bool FIIteratorBase::MatchKeyedChild(const std::string& name, int count, const F
     return MatchChild(name, count, &step);
   }
   const std::string_view key(wanted.c_str(), static_cast<std::size_t>(wanted.stvallen()));
-  const bool named = !name.empty() && name != "*";
+  const bool named = PicksByName(name);
   if (named ? !MoveToChild(name) : !MoveToFirstChild()) return false;
   FIAttribute scratch;
   for (;;) {
@@ -261,7 +267,7 @@ bool FIIteratorBase::MatchKeyedChild(const std::string& name, int count, const F
 }
 
 bool FIIteratorBase::MatchChild(const std::string& name, int count, const FIPathNode* step) {
-  const bool named = !name.empty() && name != "*";
+  const bool named = PicksByName(name);
   if (named ? !MoveToChild(name) : !MoveToFirstChild()) return false;
   FIAttribute childName;
   for (;;) {
