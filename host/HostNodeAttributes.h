@@ -28,11 +28,9 @@ class NodeAttributes {
     /// Starts an attribute; its name and value are then appended as bytes.
     void Begin() { starts_.push_back(static_cast<std::uint32_t>(text_.size())); }
     void AppendText(const char* bytes, std::size_t length) { text_.append(bytes, length); }
-    void AppendChar(char c) { text_.push_back(c); }
     /// Ends the name (or the value) appended last.
     void EndText() { text_.push_back('\0'); }
     void Add(std::string_view name, std::string_view value);
-    std::size_t Count() const { return starts_.size(); }
     /// The block of what was collected (none for no attributes). May throw std::bad_alloc.
     NodeAttributes Make() const;
     /// Access for building the text of an attribute in place.

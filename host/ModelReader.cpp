@@ -602,12 +602,6 @@ ReadResult ReadModelDocument(DocumentSource& source, ModelCore* core,
   return Read(source, context);
 }
 
-ReadResult ReadModelDocument(const std::string& xml, ModelCore* core,
-                             std::shared_ptr<SolverSetup>& setup) {
-  TextSource source(xml);
-  return ReadModelDocument(source, core, setup);
-}
-
 ReadResult ReadNodeFragment(const std::string& xml, ModelCore* core) {
   ReadContext context;
   context.core = core;

@@ -55,8 +55,6 @@ class TextSource final : public DocumentSource {
 /// read yet is found once the whole document is (Save writes links to nodes that come later).
 ReadResult ReadModelDocument(DocumentSource& source, ModelCore* core,
                              std::shared_ptr<SolverSetup>& setup);
-ReadResult ReadModelDocument(const std::string& xml, ModelCore* core,
-                             std::shared_ptr<SolverSetup>& setup);
 
 /// A <Node> fragment for core's model. Link targets are found from the model's root.
 ReadResult ReadNodeFragment(const std::string& xml, ModelCore* core);
