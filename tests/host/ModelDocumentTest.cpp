@@ -161,6 +161,10 @@ TEST_F(ModelDocumentTest, LoadModelFileReadsAFileAndReportsAMissingOne) {
 
   EXPECT_FALSE(FIHost::LoadModelFile(path, error));
   EXPECT_NE(error.find(path), std::string::npos);
+
+  // A folder opens but cannot be read.
+  EXPECT_FALSE(FIHost::LoadModelFile(FI_BINARY_DIR, error));
+  EXPECT_EQ(error, std::string("cannot read ") + FI_BINARY_DIR);
 }
 
 // A document of many thousand lines, mixing line ends, long values and bytes above 0x7F, so
