@@ -3,17 +3,14 @@
 
 namespace FIHost::detail {
 
-std::size_t AttributeCursor::SizeLocked() const { return node_->AttributesLocked().size(); }
+std::size_t AttributeCursor::SizeLocked() const { return node_->AttributesLocked().Size(); }
 
 bool AttributeCursor::SeekName(int origin, const std::string& name) {
   if (origin < 0 || origin > 2) return false;
   std::lock_guard<ModelMutex> lock(node_->Mutex());
-  const std::vector<NodeAttribute>& attributes = node_->AttributesLocked();
   const std::size_t from = origin == FI::kSeekCurrent ? pos_ : 0;
-  for (std::size_t i = from; i < attributes.size(); ++i) {
-    if (attributes[i].name == name) return Land(i);
-  }
-  return Land(kEnd);
+  const std::size_t found = node_->AttributesLocked().Find(name, from);
+  return Land(found == NodeAttributes::npos ? kEnd : found);
 }
 
 bool AttributeCursor::SeekEntry(int origin, const FI::EntryPtr&) {
@@ -23,9 +20,9 @@ bool AttributeCursor::SeekEntry(int origin, const FI::EntryPtr&) {
 
 FIAttribute& AttributeCursor::GetKeyName(FIAttribute& out) {
   std::lock_guard<ModelMutex> lock(node_->Mutex());
-  const std::vector<NodeAttribute>& attributes = node_->AttributesLocked();
-  if (pos_ < attributes.size()) {
-    out = attributes[pos_].name;
+  const NodeAttributes& attributes = node_->AttributesLocked();
+  if (pos_ < attributes.Size()) {
+    out = attributes.Name(pos_);
   } else {
     out.Clear();
   }
@@ -39,9 +36,9 @@ FI::EntryPtr& AttributeCursor::GetCurrent(FI::EntryPtr& out) {
 
 FIAttribute& AttributeCursor::GetCurrent(FIAttribute& out) {
   std::lock_guard<ModelMutex> lock(node_->Mutex());
-  const std::vector<NodeAttribute>& attributes = node_->AttributesLocked();
-  if (pos_ < attributes.size()) {
-    out = attributes[pos_].value;
+  const NodeAttributes& attributes = node_->AttributesLocked();
+  if (pos_ < attributes.Size()) {
+    out = attributes.Value(pos_);
   } else {
     out.Clear();
   }

@@ -1,10 +1,9 @@
 // The model object, and loading models from text and files.
 #include "HostModel.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <new>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -107,13 +106,50 @@ std::string HostModel::Save() {
 
 }  // namespace detail
 
-std::unique_ptr<Model> LoadModel(const std::string& xml, std::string& error) {
+namespace {
+
+// A file in pieces, so that its text is never held whole. What follows the last '>' of a
+// piece read is kept for the next one.
+class FileSource final : public detail::DocumentSource {
+ public:
+  explicit FileSource(std::ifstream& file) : file_(file) {}
+  bool Next(const char*& data, std::size_t& length) override {
+    // The bytes kept last time move to the front; a piece is read after them.
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(handed_), buffer_.end(),
+              buffer_.begin());
+    buffer_.resize(buffer_.size() - handed_);
+    const std::size_t kept = buffer_.size();
+    buffer_.resize(kept + kDocumentPiece);
+    file_.read(buffer_.data() + kept, static_cast<std::streamsize>(kDocumentPiece));
+    if (file_.bad()) {
+      failed_ = true;
+      return false;
+    }
+    const auto read = static_cast<std::size_t>(file_.gcount());
+    buffer_.resize(kept + read);
+    data = buffer_.data();
+    // At the end of the file the rest goes whole; the next call hands over nothing.
+    handed_ = read == 0 ? buffer_.size() : UpToLastTag(buffer_.data(), buffer_.size());
+    length = handed_;
+    return true;
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  std::ifstream& file_;
+  std::vector<char> buffer_;
+  std::size_t handed_ = 0;  // bytes at the front of buffer_ handed over by the last call
+  bool failed_ = false;
+};
+
+// A model from the text of source; null with the message on failure.
+std::unique_ptr<Model> LoadFrom(detail::DocumentSource& source, std::string& error) {
   using namespace detail;
   error.clear();
   try {
     CoreRef core = CoreRef::Adopt(new ModelCore());
     std::shared_ptr<SolverSetup> setup;
-    ReadResult read = ReadModelDocument(xml, core.get(), setup);
+    ReadResult read = ReadModelDocument(source, core.get(), setup);
     if (!read.top) {
       error = std::move(read.error);
       return nullptr;
@@ -134,41 +170,27 @@ std::unique_ptr<Model> LoadModel(const std::string& xml, std::string& error) {
   }
 }
 
+}  // namespace
+
+std::unique_ptr<Model> LoadModel(const std::string& xml, std::string& error) {
+  detail::TextSource source(xml);
+  return LoadFrom(source, error);
+}
+
 std::unique_ptr<Model> LoadModelFile(const std::string& path, std::string& error) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = "cannot open " + path;
     return nullptr;
   }
-  // Read straight into one string of the file's size: a stream buffer and its copy would hold
-  // the document two or three times over while the model is built.
-  std::string text;
-  file.seekg(0, std::ios::end);
-  const std::streamoff size = file.tellg();
-  file.seekg(0, std::ios::beg);
-  if (size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    file.read(&text[0], static_cast<std::streamsize>(size));
-    text.resize(static_cast<std::size_t>(file.gcount()));
+  // Read as the reader goes: the model is built without the whole text held beside it.
+  FileSource source(file);
+  std::unique_ptr<Model> model = LoadFrom(source, error);
+  if (source.Failed()) {
+    error = "cannot read " + path;
+    return nullptr;
   }
-  if (size < 0 || file.bad()) {
-    // Not seekable (a pipe, say): read it as a stream.
-    file.clear();
-    file.seekg(0, std::ios::beg);
-    std::ostringstream stream;
-    stream << file.rdbuf();
-    if (file.bad()) {
-      error = "cannot read " + path;
-      return nullptr;
-    }
-    text = stream.str();
-  } else if (file.peek() != std::ifstream::traits_type::eof()) {
-    // The file grew while it was read: take the rest too.
-    std::ostringstream rest;
-    rest << file.rdbuf();
-    text += rest.str();
-  }
-  return LoadModel(text, error);
+  return model;
 }
 
 }  // namespace FIHost

@@ -14,11 +14,20 @@
 
 namespace FIHost::detail {
 
-FI::ObjectPtr<HostNode> HostNode::Create(ModelCore* core, std::string name) {
-  return FI::ObjectPtr<HostNode>::Adopt(new HostNode(core, std::move(name)));
+FI::ObjectPtr<HostNode> HostNode::CreateLocked(ModelCore* core, std::string_view name,
+                                               NodeAttributes attributes) {
+  const NodeNames::Entry* entry = core->names.Use(name);
+  auto* node = new (std::nothrow) HostNode(core, entry, std::move(attributes));
+  if (node == nullptr) {
+    core->names.Release(entry);
+    throw std::bad_alloc();
+  }
+  return FI::ObjectPtr<HostNode>::Adopt(node);
 }
 
-HostNode::HostNode(ModelCore* core, std::string name) : core_(core), name_(std::move(name)) {
+HostNode::HostNode(ModelCore* core, const NodeNames::Entry* name,
+                   NodeAttributes attributes) noexcept
+    : core_(core), name_(name), attributes_(std::move(attributes)) {
   bits_ = kAllKinds;
 }
 
@@ -36,6 +45,7 @@ HostNode::~HostNode() {
     }
     children = std::move(children_);
     extras = std::move(extras_);
+    core_->names.Release(name_);
   }
   // The children and keys are released here, outside the lock.
 }
@@ -50,16 +60,20 @@ NodeExtras& HostNode::MutableExtrasLocked() {
   return *extras_;
 }
 
-const std::string* HostNode::FindAttributeLocked(std::string_view name) const {
-  for (const NodeAttribute& attribute : attributes_) {
-    if (SameText(attribute.name, name)) return &attribute.value;
-  }
-  return nullptr;
+void HostNode::SetNameLocked(std::string_view name) {
+  const NodeNames::Entry* entry = core_->names.Use(name);  // before the old one may go
+  core_->names.Release(name_);
+  name_ = entry;
+}
+
+const char* HostNode::FindAttributeLocked(std::string_view name) const {
+  const std::size_t at = attributes_.Find(name);
+  return at == NodeAttributes::npos ? nullptr : attributes_.Value(at);
 }
 
 FIAttribute& HostNode::GetName(FIAttribute& out) {
   std::lock_guard<ModelMutex> lock(Mutex());
-  out = name_;
+  out = name_->text;
   return out;
 }
 
@@ -67,9 +81,9 @@ FIAttribute& HostNode::GetAttribute(const FIAttribute& name, FIAttribute& value)
   // The text up to its first NUL, as a C string would be read.
   const std::string_view wanted(name.c_str());
   std::lock_guard<ModelMutex> lock(Mutex());
-  const std::string* found = FindAttributeLocked(wanted);
+  const char* found = FindAttributeLocked(wanted);
   if (found != nullptr) {
-    value = *found;
+    value = found;
   } else {
     value.Clear();
   }

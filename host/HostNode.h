@@ -12,17 +12,14 @@
 
 #include "ChildList.h"
 #include "HostEntry.h"
+#include "HostNodeAttributes.h"
+#include "HostNodeNames.h"
 #include "ModelCore.h"
 #include "NotifyList.h"
 
 namespace FIHost::detail {
 
 class KeyEntry;
-
-struct NodeAttribute {
-  std::string name;
-  std::string value;
-};
 
 struct NodeAlias {
   std::string name;
@@ -43,8 +40,10 @@ class HostNode final : public HostEntry, public FI::EntryTable {
   /// Bits of the notification kinds a new node accepts (all three).
   static constexpr unsigned kAllKinds = 7;
 
-  /// A new detached node with one reference.
-  static FI::ObjectPtr<HostNode> Create(ModelCore* core, std::string name);
+  /// A new detached node with one reference. Needs the model lock (the name goes into the
+  /// model's names); the attributes are the node's from now on.
+  static FI::ObjectPtr<HostNode> CreateLocked(ModelCore* core, std::string_view name,
+                                              NodeAttributes attributes = NodeAttributes());
   /// The node when entry is a host node, else null (without a dynamic_cast: this runs once per
   /// sibling on the walks that compare entries).
   static HostNode* From(FI::Entry* entry) {
@@ -98,15 +97,16 @@ class HostNode final : public HostEntry, public FI::EntryTable {
   /// The display bound by SetDisplay (may be null).
   FI::Display* BoundDisplay() const { return display_.load(std::memory_order_relaxed); }
 
-  const std::string& NameLocked() const { return name_; }
-  void SetNameLocked(std::string name) { name_ = std::move(name); }
+  const std::string& NameLocked() const { return name_->text; }
+  /// May throw std::bad_alloc, which leaves the name as it was.
+  void SetNameLocked(std::string_view name);
   /// The tree parent; null for the root and for removed nodes. Links do not set it.
   HostNode* ParentLocked() const { return parent_; }
   void SetParentLocked(HostNode* parent) { parent_ = parent; }
-  std::vector<NodeAttribute>& AttributesLocked() { return attributes_; }
-  const std::vector<NodeAttribute>& AttributesLocked() const { return attributes_; }
+  NodeAttributes& AttributesLocked() { return attributes_; }
+  const NodeAttributes& AttributesLocked() const { return attributes_; }
   /// The value of an attribute, or null.
-  const std::string* FindAttributeLocked(std::string_view name) const;
+  const char* FindAttributeLocked(std::string_view name) const;
   /// Null while the node has never had a child.
   ChildList* ChildrenLocked() const { return children_.get(); }
   ChildList& MutableChildrenLocked();
@@ -124,7 +124,7 @@ class HostNode final : public HostEntry, public FI::EntryTable {
   }
 
  private:
-  HostNode(ModelCore* core, std::string name);
+  HostNode(ModelCore* core, const NodeNames::Entry* name, NodeAttributes attributes) noexcept;
   ~HostNode() override;
 
   static constexpr unsigned kHintShift = 3;  // above the bits of kAllKinds
@@ -132,8 +132,8 @@ class HostNode final : public HostEntry, public FI::EntryTable {
   CoreRef core_;
   HostNode* parent_ = nullptr;
   std::atomic<FI::Display*> display_{nullptr};
-  std::string name_;
-  std::vector<NodeAttribute> attributes_;
+  const NodeNames::Entry* name_;  // one use of the model's entry
+  NodeAttributes attributes_;
   std::unique_ptr<ChildList> children_;
   std::unique_ptr<NodeExtras> extras_;
 };

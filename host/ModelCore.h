@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "HostNodeNames.h"
 #include "ModelMutex.h"
 #include "XelUtils.h"
 #include "xel/RefCounted.h"
@@ -34,6 +35,8 @@ class ModelCore : public FI::RefCounted<ModelCore> {
   /// Number of link entries held by nodes of the model. While it is 0, no walk for links is
   /// needed. Guarded by Mutex().
   std::size_t linkSlots = 0;
+  /// The texts of the node names. Guarded by Mutex().
+  NodeNames names;
 
   /// Remembers what the model's solver is made from; it is made on first use.
   void SetSolverSource(std::shared_ptr<SolverSetup> setup, std::function<void(double)> setTime);

@@ -96,25 +96,17 @@ EditResult SetNodeAttribute(HostNode& node, const std::string& name, const FIAtt
   Deliveries deliveries;
   {
     std::lock_guard<ModelMutex> lock(node.Mutex());
-    std::vector<NodeAttribute>& attributes = node.AttributesLocked();
-    NodeAttribute* found = nullptr;
-    for (NodeAttribute& attribute : attributes) {
-      if (attribute.name == name) {
-        found = &attribute;
-        break;
-      }
-    }
+    NodeAttributes& attributes = node.AttributesLocked();
+    const std::size_t found = attributes.Find(name);
     if (expected != nullptr) {
-      const bool matches = expected->IsNull()
-                               ? found == nullptr
-                               : found != nullptr && FIAttribute(found->value).compare(*expected) == 0;
+      const bool matches =
+          expected->IsNull()
+              ? found == NodeAttributes::npos
+              : found != NodeAttributes::npos &&
+                    FIAttribute(attributes.Value(found)).compare(*expected) == 0;
       if (!matches) return EditResult::kMismatch;
     }
-    if (found != nullptr) {
-      found->value = text;
-    } else {
-      attributes.push_back(NodeAttribute{name, text});
-    }
+    attributes.Set(name, text);
     deliveries.AddWithAncestors(&node, FINotifyChanged);
   }
   deliveries.Deliver();

@@ -1,6 +1,7 @@
 // Writing model documents, without recursion.
 #include "ModelWriter.h"
 
+#include <string_view>
 #include <vector>
 
 #include "HostNode.h"
@@ -10,7 +11,7 @@
 namespace FIHost::detail {
 namespace {
 
-void AppendEscaped(const std::string& text, std::string& out) {
+void AppendEscaped(std::string_view text, std::string& out) {
   for (char c : text) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -26,7 +27,7 @@ void AppendEscaped(const std::string& text, std::string& out) {
   }
 }
 
-void AppendAttribute(const char* name, const std::string& value, std::string& out) {
+void AppendAttribute(const char* name, std::string_view value, std::string& out) {
   out += ' ';
   out += name;
   out += "=\"";
@@ -56,8 +57,9 @@ bool Open(const HostNode& node, std::size_t depth, const std::string& solverElem
   Indent(depth, out);
   out += depth == 0 ? "<Model" : "<Node";
   AppendAttribute("name", node.NameLocked(), out);
-  for (const NodeAttribute& attribute : node.AttributesLocked()) {
-    AppendAttribute(attribute.name.c_str(), attribute.value, out);
+  const NodeAttributes& attributes = node.AttributesLocked();
+  for (std::size_t i = 0; i < attributes.Size(); ++i) {
+    AppendAttribute(attributes.Name(i), attributes.Value(i), out);
   }
   if (!HasContent(node) && solverElement.empty()) {
     out += "/>\n";

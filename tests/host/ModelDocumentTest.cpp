@@ -161,6 +161,81 @@ TEST_F(ModelDocumentTest, LoadModelFileReadsAFileAndReportsAMissingOne) {
 
   EXPECT_FALSE(FIHost::LoadModelFile(path, error));
   EXPECT_NE(error.find(path), std::string::npos);
+
+  // A folder opens but cannot be read.
+  EXPECT_FALSE(FIHost::LoadModelFile(FI_BINARY_DIR, error));
+  EXPECT_EQ(error, std::string("cannot read ") + FI_BINARY_DIR);
+}
+
+// A document of many thousand lines, mixing line ends, long values and bytes above 0x7F, so
+// that the reader takes it in several pieces.
+std::string LargeDocument(std::size_t units) {
+  std::string text = "\xEF\xBB\xBF<Model name=\"Big\">\r\n";
+  for (std::size_t u = 0; u < units; ++u) {
+    const std::string n = std::to_string(u);
+    text += "<Node name=\"U" + n + "\" note=\"" + std::string(u % 97, 'x') + "\xE9\">\n";
+    text += u % 3 == 0 ? "  <Node name=\"S\" value=\"" + n + "\"/>\r\n" : "  <Node name=\"S\"/>\r";
+    text += "  <!-- " + n + " -->\n</Node>\n";
+  }
+  return text + "</Model>\n";
+}
+
+std::size_t LineCount(const std::string& text) {
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+  }
+  return lines;
+}
+
+TEST_F(ModelDocumentTest, LargeDocumentsReadTheSameFromTextAndFile) {
+  const std::string text = LargeDocument(20000);  // about 1.5 MB
+  ASSERT_GT(text.size(), std::size_t{1} << 20);
+  const std::string path = std::string(FI_BINARY_DIR) + "/host_test_large_model.xml";
+  auto loadFile = [&](const std::string& content, std::string& error) {
+    {
+      std::ofstream file(path, std::ios::binary);
+      file << content;
+    }
+    std::unique_ptr<FIHost::Model> model = FIHost::LoadModelFile(path, error);
+    std::remove(path.c_str());
+    return model;
+  };
+
+  std::string error;
+  std::unique_ptr<FIHost::Model> fromText = FIHost::LoadModel(text, error);
+  ASSERT_TRUE(fromText) << error;
+  std::unique_ptr<FIHost::Model> fromFile = loadFile(text, error);
+  ASSERT_TRUE(fromFile) << error;
+  EXPECT_EQ(fromText->Save(), fromFile->Save());
+  EXPECT_EQ(AttributeOf(fromText->Find("U19998"), "note"), std::string(19998 % 97, 'x') + "\xE9");
+  EXPECT_EQ(AttributeOf(fromText->Find("U19998.S"), "value"), "19998");
+  EXPECT_EQ(AttributeOf(fromFile->Find("U19999.S"), "value"), "<null>");
+
+  // Failures far into the document report their own line, from text and from a file alike.
+  struct Case {
+    const char* name;
+    std::string tail;
+    const char* message;
+  } cases[] = {
+      {"text after a node", "<Node name=\"late\"/>\r\n oops", "unexpected text after <Node>"},
+      {"unknown element", "\n\n<Bad/>", "unexpected element <Bad>"},
+      {"malformed", "\r\n<Node name=\"a\">\n</Model>", "mismatched tag"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = text.substr(0, text.size() - std::string("</Model>\n").size());
+    const std::string bad = body + c.tail + "\n</Model>\n";
+    const std::size_t last = LineCount(body + c.tail);
+    for (bool file : {false, true}) {
+      std::unique_ptr<FIHost::Model> model = file ? loadFile(bad, error) : FIHost::LoadModel(bad, error);
+      EXPECT_FALSE(model);
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+      // The text error names the line of the element before it, the others their own line.
+      const std::size_t line = std::string(c.name) == "text after a node" ? last - 1 : last;
+      EXPECT_EQ(error.rfind("line " + std::to_string(line) + ": ", 0), 0u) << error;
+    }
+  }
 }
 
 TEST_F(ModelDocumentTest, SaveReadsBackTheSameModel) {

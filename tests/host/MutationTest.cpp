@@ -157,6 +157,42 @@ TEST_F(MutationTest, RenameAndRemoveKeepNameSeeksRight) {
   EXPECT_EQ(model.Find("z"), nullptr);
 }
 
+TEST_F(MutationTest, NamesStayRightThroughManyRenamesAndRemovals) {
+  // Names come and go: many nodes share one, a name's last node is renamed away and the name
+  // comes back later, so the model's store of names grows, shrinks and fills its gaps again.
+  std::string xml = "<Model name=\"R\">";
+  std::vector<std::string> names;
+  for (int i = 0; i < 400; ++i) {
+    names.push_back("n" + std::to_string(i % 97));
+    xml += "<Node name=\"" + names.back() + "\"/>";
+  }
+  FIHost::Model& model = Load(xml + "</Model>");
+  std::vector<FI::Entry*> nodes;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    nodes.push_back(model.Find(names[i] + "#" + std::to_string(i / 97)));
+    ASSERT_NE(nodes.back(), nullptr) << i;
+  }
+  unsigned seed = 7;
+  for (int round = 0; round < 6; ++round) {
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const std::size_t i = (seed >> 8) % nodes.size();
+      names[i] = "r" + std::to_string((seed >> 4) % (round % 2 == 0 ? 1000 : 13));
+      ASSERT_TRUE(model.Rename(nodes[i], names[i]));
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) ASSERT_EQ(NameOf(nodes[i]), names[i]) << i;
+  }
+  for (std::size_t i = 0; i < nodes.size(); i += 3) ASSERT_TRUE(model.Remove(nodes[i]));
+  std::string expected;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (i % 3 == 0) continue;
+    expected += (expected.empty() ? "" : " ") + names[i];
+  }
+  EXPECT_EQ(ChildNames(model.Root()), expected);
+  ASSERT_NE(model.Insert(model.Root(), "<Node name=\"" + names[0] + "\"/>", 0), nullptr);
+  EXPECT_EQ(NameOf(model.Find(names[0])), names[0]);
+}
+
 TEST_F(MutationTest, RegistrationsFollowAcceptedKindsAndKeepTheFirstHandler) {
   FIHost::Model& model = Load(kTree);
   FI::Entry* b = model.Find("A.B");
