@@ -5,8 +5,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/EntryPoint.h"
 #include "iterator/FIIteratorBase.h"
 #include "iterator/PathProgram.h"
 #include "iterator/PathWalk.h"
@@ -84,11 +86,7 @@ class FIMatchesBase final : public FIMatches {
   bool Next() override {
     DeleteFIIterator(current_);
     current_ = nullptr;
-    try {
-      onMatch_ = walk_.Next();
-    } catch (const std::bad_alloc&) {
-      onMatch_ = false;  // out of memory the walk ends
-    }
+    onMatch_ = fi::detail::OrFailure(false, [this] { return walk_.Next(); });  // or the walk ends
     return onMatch_;
   }
 
@@ -162,13 +160,17 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
 FIMatches::~FIMatches() = default;
 
 FIMatches* CreateFIMatches(FIIterator* start, const std::string& path, FIAttribute& error) {
-  try {
-    return Create(start, path, error);
-  } catch (const std::bad_alloc&) {
-    error = "Parse error, out of memory in: ";
-    error.Append(FIAttribute(path));
-    return nullptr;
-  }
+  return fi::detail::OrHandled([&] { return Create(start, path, error); },
+                               [&]() -> FIMatches* {
+                                 // Without memory even for the message the error is null.
+                                 error.Clear();
+                                 fi::detail::OrNothing([&] {
+                                   FIAttribute message("Parse error, out of memory in: ");
+                                   message.Append(FIAttribute(path));
+                                   error = std::move(message);
+                                 });
+                                 return nullptr;
+                               });
 }
 
 void DeleteFIMatches(FIMatches* matches) { delete matches; }
