@@ -10,11 +10,13 @@
 #include "collection/FICollectionBase.h"
 #include "collection/FICollectionIteratorBase.h"
 #include "collection/SelectionHandlers.h"
+#include "foundation/EntryPoint.h"
 #include "iterator/FIIteratorBase.h"
 
 using fi::detail::CollectionHolder;
 using fi::detail::CollectionIteratorHolder;
 using fi::detail::IteratorHolder;
+using fi::detail::OrFailure;
 
 namespace {
 
@@ -33,11 +35,7 @@ int ReadSelection(const char* text, fi::detail::SelectionContext& context) {
 extern "C" {
 
 FICollection* CreateFICollection() {
-  try {
-    return new FICollectionBase();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return OrFailure(nullptr, [] { return new FICollectionBase(); });
 }
 
 FICollection* CreateFICollectionFromXelcf(FIIterator* base, const char* text) {
@@ -50,34 +48,35 @@ FICollection* CreateFICollectionFromXelcfWithStatus(FIIterator* base, const char
   int& answer = status != nullptr ? *status : ignored;
   answer = SAX_INVALID_ARGUMENT;
   if (text == nullptr) return nullptr;
-  try {
-    fi::detail::SelectionContext context(base);
-    answer = ReadSelection(text, context);
-    if (answer != SAX_OK) return nullptr;
-    answer = SAX_WRONG_DOCUMENT;
-    if (!context.selectionDocument) return nullptr;
-    answer = SAX_NO_MEMORY;
-    CollectionHolder collection(CreateFICollection());
-    if (!collection) return nullptr;
-    CollectionIteratorHolder at(collection->CreateIterator());  // at the end: empty collection
-    if (!at) return nullptr;
-    for (const std::string& path : context.paths) {
-      FIIterator* position = context.prefixes.Lookup(path);
-      if (position != nullptr && !at->Insert(position, 1)) return nullptr;
-    }
-    at.reset();
-    answer = SAX_OK;
-    return collection.release();
-  } catch (const std::bad_alloc&) {
-    answer = SAX_NO_MEMORY;
-    return nullptr;
-  }
+  return fi::detail::OrHandled(
+      [&]() -> FICollection* {
+        fi::detail::SelectionContext context(base);
+        answer = ReadSelection(text, context);
+        if (answer != SAX_OK) return nullptr;
+        answer = SAX_WRONG_DOCUMENT;
+        if (!context.selectionDocument) return nullptr;
+        answer = SAX_NO_MEMORY;
+        CollectionHolder collection(new FICollectionBase());
+        CollectionIteratorHolder at(collection->CreateIterator());  // at the end: empty
+        if (!at) return nullptr;
+        for (const std::string& path : context.paths) {
+          FIIterator* position = context.prefixes.Lookup(path);
+          if (position != nullptr && !at->Insert(position, 1)) return nullptr;
+        }
+        at.reset();
+        answer = SAX_OK;
+        return collection.release();
+      },
+      [&]() -> FICollection* {
+        answer = SAX_NO_MEMORY;
+        return nullptr;
+      });
 }
 
 FICollection* CreateFICollectionFromChildren(FIIterator* base) {
-  try {
-    CollectionHolder collection(CreateFICollection());
-    if (!collection || base == nullptr) return collection.release();
+  return OrFailure(nullptr, [&]() -> FICollection* {
+    CollectionHolder collection(new FICollectionBase());
+    if (base == nullptr) return collection.release();
     CollectionIteratorHolder at(collection->CreateIterator());
     IteratorHolder child(base->Clone());
     if (!at || !child) return nullptr;
@@ -101,9 +100,7 @@ FICollection* CreateFICollectionFromChildren(FIIterator* base) {
     // The walk ends past the last child; anywhere else a move failed for want of memory.
     if (!child->AtEnd()) return nullptr;
     return collection.release();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  });
 }
 
 }  // extern "C"

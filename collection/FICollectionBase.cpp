@@ -8,6 +8,7 @@
 #include "collection/CollectionHolders.h"
 #include "collection/FICollectionElement.h"
 #include "collection/FICollectionIteratorBase.h"
+#include "foundation/EntryPoint.h"
 #include "iterator/FIIteratorBase.h"
 
 using fi::detail::CollectionIteratorHolder;
@@ -19,11 +20,7 @@ FICollectionBase::~FICollectionBase() { DropContent(); }
 void FICollectionBase::DestroyLast(FICollectionBase* collection) { delete collection; }
 
 FICollectionIterator* FICollectionBase::CreateIterator() {
-  try {
-    return new FICollectionIteratorBase(*this);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return fi::detail::OrFailure(nullptr, [this] { return new FICollectionIteratorBase(*this); });
 }
 
 void FICollectionBase::Refresh() {
@@ -132,11 +129,7 @@ bool FICollectionBase::RemoveAt(int index) {
 FIIterator* FICollectionBase::CreateRootIterator() {
   if (root_ == nullptr) return nullptr;
   FI::EntryPtr node = root_->GetNode();
-  try {
-    return new FIIteratorBase(std::move(node), true);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return fi::detail::OrFailure(nullptr, [&] { return new FIIteratorBase(std::move(node), true); });
 }
 
 void FICollectionBase::Register(FICollectionIteratorBase* iterator) {

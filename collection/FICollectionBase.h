@@ -96,6 +96,9 @@ class FICollectionBase final
   void MergeTrees(FICollectionBase& source, std::vector<FICollectionElement*>& made);
   // Destroys the tree and empties the list.
   void DropContent();
+  // Restore below the anchor's top node; running out of memory throws and leaves the
+  // collection empty (once the document was read) or as it was (before).
+  int RestoreFrom(FI::EntryPtr top, const char* text);
   // Iterators standing on element (or on any element when element is null) move to the end.
   void ForgetPositions(const FICollectionElement* element);
 

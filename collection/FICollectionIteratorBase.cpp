@@ -9,6 +9,8 @@
 #include "collection/FICollectionBase.h"
 #include "collection/FICollectionElement.h"
 #include "foundation/DisplayBinding.h"
+#include "foundation/EntryPoint.h"
+#include "foundation/ScopeExit.h"
 #include "iterator/FIIteratorBase.h"
 
 namespace {
@@ -180,7 +182,7 @@ FIAttribute& FICollectionIteratorBase::NodeRequestC(const FIAttribute& a, FIAttr
 FIIterator* FICollectionIteratorBase::CreateIterator() {
   if (collection_->IsStale()) collection_->Refresh();
   if (Node() == nullptr) return nullptr;
-  try {
+  return fi::detail::OrFailure(nullptr, [this]() -> FIIterator* {
     std::vector<FICollectionElement*> chain;
     for (FICollectionElement* e = current_; e != nullptr; e = e->parent) chain.push_back(e);
     auto iterator = std::make_unique<FIIteratorBase>(chain.back()->node, true);
@@ -190,9 +192,7 @@ FIIterator* FICollectionIteratorBase::CreateIterator() {
       if (!(*it)->node || !iterator->MoveToChild((*it)->node)) return nullptr;
     }
     return iterator.release();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  });
 }
 
 void FICollectionIteratorBase::Link(FICollectionElement* element, int where) {
@@ -204,18 +204,14 @@ void FICollectionIteratorBase::Link(FICollectionElement* element, int where) {
 }
 
 bool FICollectionIteratorBase::Insert(FIIterator* position, int where) {
-  return InsertCounted(position, where, -1);
+  return fi::detail::OrFailure(false, [&] { return InsertCounted(position, where, -1); });
 }
 
 bool FICollectionIteratorBase::InsertCounted(FIIterator* position, int where, int ordinal) {
   const auto* base = dynamic_cast<const FIIteratorBase*>(position);
   if (base == nullptr) return false;
-  try {
-    FICollectionElement* added = collection_->AddPosition(*base, ordinal);
-    if (added != nullptr) Link(added, where);
-  } catch (const std::bad_alloc&) {
-    return false;  // nothing was added
-  }
+  FICollectionElement* added = collection_->AddPosition(*base, ordinal);
+  if (added != nullptr) Link(added, where);
   return true;
 }
 
@@ -225,26 +221,16 @@ bool FICollectionIteratorBase::InsertCollection(FICollection* other, int where) 
   // Every element of this collection is selected here already: there is nothing to add.
   if (source == collection_) return true;
   fi::detail::SelectionList& sourceList = source->List();
-  std::vector<FICollectionElement*> saved;
-  try {
-    saved = sourceList.SaveOrder();
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  try {
+  return fi::detail::OrFailure(false, [&] {
+    const std::vector<FICollectionElement*> saved = sourceList.SaveOrder();
+    // The source keeps its own order however this ends; a merge cut short adds nothing.
+    const fi::detail::ScopeExit restore([&] { sourceList.RestoreOrder(saved); });
     collection_->Merge(*source);
-  } catch (const std::bad_alloc&) {
-    sourceList.RestoreOrder(saved);
-    return false;  // nothing was added
-  } catch (...) {
-    sourceList.RestoreOrder(saved);
-    throw;
-  }
-  if (where == 1) {
-    collection_->List().SpliceBefore(sourceList, current_);
-  } else {
-    collection_->List().SpliceAfter(sourceList, current_);
-  }
-  sourceList.RestoreOrder(saved);
-  return true;
+    if (where == 1) {
+      collection_->List().SpliceBefore(sourceList, current_);
+    } else {
+      collection_->List().SpliceAfter(sourceList, current_);
+    }
+    return true;
+  });
 }

@@ -51,7 +51,7 @@ class FICollectionIteratorBase final : public FICollectionIterator {
   /// Moves past the end; used by the collection when the element goes away.
   void Forget() { current_ = nullptr; }
   /// Insert for a position whose same-named siblings before it number ordinal (see
-  /// FICollectionBase::AddPosition).
+  /// FICollectionBase::AddPosition). Running out of memory throws, and nothing is added.
   bool InsertCounted(FIIterator* position, int where, int ordinal);
 
  private:

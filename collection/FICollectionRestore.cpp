@@ -7,16 +7,21 @@
 #include "collection/BackupHandlers.h"
 #include "collection/FICollectionBase.h"
 #include "collection/FICollectionElement.h"
+#include "foundation/EntryPoint.h"
+#include "foundation/ScopeExit.h"
 #include "iterator/FIIteratorBase.h"
 
 int FICollectionBase::Restore(FIIterator* anchor, const char* text) {
   const auto* base = dynamic_cast<const FIIteratorBase*>(anchor);
   if (base == nullptr || text == nullptr) return SAX_INVALID_ARGUMENT;
   FI::EntryPtr top = base->Frames().empty() ? base->Current() : base->Frames().front().node;
+  return fi::detail::OrFailure(SAX_NO_MEMORY, [&] { return RestoreFrom(std::move(top), text); });
+}
 
+int FICollectionBase::RestoreFrom(FI::EntryPtr top, const char* text) {
   FICollectionElement* root = nullptr;
   fi::detail::SelectionList list;
-  try {
+  {
     // The document is read into a state of its own: the collection changes only once it has
     // been read whole.
     fi::detail::RestoreState state(*this);
@@ -33,17 +38,12 @@ int FICollectionBase::Restore(FIIterator* anchor, const char* text) {
     if (status != SAX_OK) return status;
     if (!state.IsBackupDocument()) return SAX_WRONG_DOCUMENT;
     root = state.TakeRoot(list);
-  } catch (const std::bad_alloc&) {
-    return SAX_NO_MEMORY;
   }
   Adopt(root, list);
   if (root_ != nullptr) root_->node = std::move(top);
-  try {
-    Refresh();
-  } catch (const std::bad_alloc&) {
-    // Nodes that could not be looked up for want of memory: no half-found collection.
-    DropContent();
-    return SAX_NO_MEMORY;
-  }
+  // Nodes that could not be looked up for want of memory: no half-found collection.
+  fi::detail::ScopeExit drop([this] { DropContent(); });
+  Refresh();
+  drop.Dismiss();
   return SAX_OK;
 }

@@ -195,10 +195,11 @@ void FICollectionBase::Merge(FICollectionBase& source) {
       }
       e = next;
     }
-    // Children were made after their parents, so going backwards meets each one first.
+    // Children were made after their parents, so going backwards meets each one first. The
+    // last entry is empty when the child it was kept for could not be put in its parent.
     for (auto it = made.rbegin(); it != made.rend(); ++it) {
       FICollectionElement* e = *it;
-      if (IsSelected(e) || !e->children.empty()) continue;
+      if (e == nullptr || IsSelected(e) || !e->children.empty()) continue;
       if (e->parent != nullptr) {
         e->parent->RemoveChild(e);
       } else if (root_ == e) {

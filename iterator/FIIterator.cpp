@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "foundation/EntryPoint.h"
 #include "iterator/FIIteratorBase.h"
 
 FIIterator::~FIIterator() = default;
@@ -15,11 +16,8 @@ FIIterator* FIIterator::ResolveAlias(const char* text, const char** rest) {
 extern "C" {
 
 FIIterator* CreateBaseFIIterator(FI::Entry* node, bool allowCycles) {
-  try {
-    return new FIIteratorBase(FI::EntryPtr::Retain(node), allowCycles);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return fi::detail::OrFailure(
+      nullptr, [&] { return new FIIteratorBase(FI::EntryPtr::Retain(node), allowCycles); });
 }
 
 void DeleteFIIterator(FIIterator* iterator) { delete iterator; }

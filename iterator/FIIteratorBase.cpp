@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "foundation/EntryPoint.h"
 #include "iterator/ReferenceMaker.h"
 
 using fi::detail::CursorPtr;
@@ -99,17 +100,14 @@ FIIteratorBase::~FIIteratorBase() {
 }
 
 FIIterator* FIIteratorBase::Clone() {
-  try {
-    return new FIIteratorBase(*this);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return fi::detail::OrFailure(nullptr, [this] { return new FIIteratorBase(*this); });
 }
 
 void fi::detail::SetReferenceMaker(ReferenceMaker maker) { referenceMaker = maker; }
 
 FIReference* FIIteratorBase::CreateReference() {
-  return referenceMaker != nullptr ? referenceMaker(*this) : nullptr;
+  if (referenceMaker == nullptr) return nullptr;
+  return fi::detail::OrFailure(nullptr, [this] { return referenceMaker(*this); });
 }
 
 bool FIIteratorBase::HasChildren() {

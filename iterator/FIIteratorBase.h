@@ -150,10 +150,9 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
  private:
   friend class fi::detail::PathWalk;
 
-  // Evaluate for a chain of this library's steps (null: selects nothing).
+  // Evaluate for a chain of this library's steps (null: selects nothing). Running out of memory
+  // throws std::bad_alloc once the iterator is back where it started.
   bool EvaluateChain(const FIPathNode* first, FIAttribute& argument);
-  // EvaluateChain, letting std::bad_alloc through once the iterator is back where it started.
-  bool EvaluateOrThrow(const FIPathNode* first, FIAttribute& argument);
   // MatchStep for one of this library's steps.
   bool MatchStepOf(const FIPathNode& step);
   // Evaluates a chain with "**" or "^" steps (or just its first step): the first node in

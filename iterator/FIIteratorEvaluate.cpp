@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "FIHolders.h"
+#include "foundation/EntryPoint.h"
 #include "foundation/ScopeExit.h"
 #include "iterator/AttributeNames.h"
 #include "iterator/FIIteratorBase.h"
@@ -94,38 +95,35 @@ bool IsPlainPath(const std::string& text) {
 }  // namespace
 
 bool FIIteratorBase::MoveTo(const std::string& path) {
-  if (IsPlainPath(path)) return MoveAlongNames(path);
-  FIParser parser;
-  FIPathNode root;
-  FIAttribute error;
-  try {
+  // A path that cannot be parsed or walked for want of memory fails the move.
+  return fi::detail::OrFailure(false, [&] {
+    if (IsPlainPath(path)) return MoveAlongNames(path);
+    FIParser parser;
+    FIPathNode root;
+    FIAttribute error;
     parser = path;
     if (!fi::detail::ParseStep(parser, root, error)) return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  FIAttribute argument;
-  return EvaluateChain(&root, argument);
+    FIAttribute argument;
+    return EvaluateChain(&root, argument);
+  });
 }
 
 bool FIIteratorBase::MoveAlongNames(const std::string& path) {
-  // Step by step as Evaluate walks the chain the parser would make of the same text.
+  // Step by step as Evaluate walks the chain the parser would make of the same text; a move
+  // that fails or is cut short goes back to where it started.
   const std::size_t start = frames_.size();
+  fi::detail::ScopeExit unwind([this, start] { UnwindTo(start); });
   std::string name;
   for (std::size_t from = 0;;) {
     std::size_t end = path.find('.', from);
     if (end == std::string::npos) end = path.size();
-    try {
-      name.assign(path, from, end - from);
-    } catch (const std::bad_alloc&) {
-      break;  // a name that cannot be copied fails the move, as a path that cannot be parsed
-    }
-    if (!MatchChild(name, -1, nullptr)) break;
-    if (end == path.size()) return true;
+    name.assign(path, from, end - from);
+    if (!MatchChild(name, -1, nullptr)) return false;
+    if (end == path.size()) break;
     from = end + 1;
   }
-  UnwindTo(start);
-  return false;
+  unwind.Dismiss();
+  return true;
 }
 
 bool FIIteratorBase::MoveTo(FIPath* path, FIAttribute& argument) {
@@ -138,38 +136,26 @@ bool FIIteratorBase::MoveTo(FIPath* path) {
 }
 
 bool FIIteratorBase::Evaluate(FIPath* path, FIAttribute& argument) {
-  // A tree that this library's parser did not make selects nothing.
-  return EvaluateChain(FIPathNode::From(path), argument);
+  // A tree that this library's parser did not make selects nothing; out of memory neither
+  // does the path.
+  return fi::detail::OrFailure(false,
+                               [&] { return EvaluateChain(FIPathNode::From(path), argument); });
 }
 
 bool FIIteratorBase::EvaluateChain(const FIPathNode* first, FIAttribute& argument) {
-  try {
-    return EvaluateOrThrow(first, argument);
-  } catch (const std::bad_alloc&) {
-    return false;  // out of memory the path selects nothing
-  }
-}
-
-bool FIIteratorBase::EvaluateOrThrow(const FIPathNode* first, FIAttribute& argument) {
   if (!first) return false;
   if (fi::detail::NeedsWalk(first)) return EvaluateByWalk(*first, argument, true);
   // Step by step without recursion: a step that fails leaves the depth as it found it, and
   // every step before it gives back its own descent, so a failure returns to the start.
   const std::size_t start = frames_.size();
-  try {
-    for (const FIPathNode* step = first;; step = step->GetNextNode()) {
-      if (!MatchStepOf(*step)) {
-        UnwindTo(start);
-        return false;
-      }
-      if (!step->GetNextNode()) {
-        argument = step->GetArgument();
-        return true;
-      }
+  fi::detail::ScopeExit unwind([this, start] { UnwindTo(start); });
+  for (const FIPathNode* step = first;; step = step->GetNextNode()) {
+    if (!MatchStepOf(*step)) return false;
+    if (!step->GetNextNode()) {
+      argument = step->GetArgument();
+      unwind.Dismiss();
+      return true;
     }
-  } catch (const std::bad_alloc&) {
-    UnwindTo(start);  // the walk gives back what it descended
-    throw;
   }
 }
 
@@ -189,10 +175,14 @@ bool FIIteratorBase::EvaluateByWalk(const FIPathNode& first, FIAttribute& argume
   const FIPathNode* last = &first;
   while (wholeChain && last->GetNextNode()) last = last->GetNextNode();
   if (program->lift == 0) {
-    // The walk goes down from here and comes back when it finds nothing.
+    // The walk goes down from here and comes back when it finds nothing, or when it is cut
+    // short for want of memory.
+    const std::size_t start = frames_.size();
+    fi::detail::ScopeExit unwind([this, start] { UnwindTo(start); });
     fi::detail::PathWalk walk(*this, *program);
     if (!walk.Next()) return false;
     argument = last->GetArgument();
+    unwind.Dismiss();
     return true;
   }
   // A walk that starts further up runs on a copy, whose position this iterator then takes.
@@ -219,17 +209,13 @@ void FIIteratorBase::TakePosition(FIIteratorBase& other) noexcept {
 
 bool FIIteratorBase::MatchStep(FIPath* path) {
   const FIPathNode* step = FIPathNode::From(path);
-  return step != nullptr && MatchStepOf(*step);
+  return step != nullptr && fi::detail::OrFailure(false, [&] { return MatchStepOf(*step); });
 }
 
 bool FIIteratorBase::MatchStepOf(const FIPathNode& step) {
   if (step.IsAnyDepth() || step.IsParentStep()) {
     FIAttribute argument;
-    try {
-      return EvaluateByWalk(step, argument, false);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
+    return EvaluateByWalk(step, argument, false);
   }
   const StepName name(step, this);
   int count = step.GetCount(this);
@@ -419,11 +405,7 @@ bool FIIteratorBase::CompareConditionValue(const FIAttribute& value,
 }
 
 FIIterator* FIIteratorBase::ResolveAlias(const char* text, const char** rest) {
-  try {
-    return ResolveAliasOrThrow(text, rest);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return fi::detail::OrFailure(nullptr, [&] { return ResolveAliasOrThrow(text, rest); });
 }
 
 FIIterator* FIIteratorBase::ResolveAliasOrThrow(const char* text, const char** rest) {
@@ -448,7 +430,7 @@ FIIterator* FIIteratorBase::ResolveAliasOrThrow(const char* text, const char** r
   FIAttribute error;
   FIAttribute argument;
   if (fi::detail::ParseStep(parser, root, error)) {
-    static_cast<FIIteratorBase*>(copy)->EvaluateOrThrow(&root, argument);
+    static_cast<FIIteratorBase*>(copy)->EvaluateChain(&root, argument);
   }
   return owner.release();
 }

@@ -5,8 +5,10 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/EntryPoint.h"
 #include "iterator/FIIteratorBase.h"
 #include "iterator/PathProgram.h"
 #include "iterator/PathWalk.h"
@@ -85,11 +87,7 @@ class FIMatchesBase final : public FIMatches {
     // The copy gives its cursors back first, so that the walker moves them without copying.
     if (current_) current_->DropPosition();
     positioned_ = false;
-    try {
-      onMatch_ = walk_.Next();
-    } catch (const std::bad_alloc&) {
-      onMatch_ = false;  // out of memory the walk ends
-    }
+    onMatch_ = fi::detail::OrFailure(false, [this] { return walk_.Next(); });  // or the walk ends
     return onMatch_;
   }
 
@@ -101,12 +99,11 @@ class FIMatchesBase final : public FIMatches {
     if (!current_) {
       current_ = static_cast<FIIteratorBase*>(walker_->Clone());
       if (!current_) return nullptr;
-    } else {
-      try {
-        current_->CopyPositionOf(*walker_);
-      } catch (const std::bad_alloc&) {
-        return nullptr;
-      }
+    } else if (!fi::detail::OrFailure(false, [this] {
+                 current_->CopyPositionOf(*walker_);
+                 return true;
+               })) {
+      return nullptr;
     }
     positioned_ = true;
     return current_;
@@ -176,13 +173,17 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
 FIMatches::~FIMatches() = default;
 
 FIMatches* CreateFIMatches(FIIterator* start, const std::string& path, FIAttribute& error) {
-  try {
-    return Create(start, path, error);
-  } catch (const std::bad_alloc&) {
-    error = "Parse error, out of memory in: ";
-    error.Append(FIAttribute(path));
-    return nullptr;
-  }
+  return fi::detail::OrHandled([&] { return Create(start, path, error); },
+                               [&]() -> FIMatches* {
+                                 // Without memory even for the message the error is null.
+                                 error.Clear();
+                                 fi::detail::OrNothing([&] {
+                                   FIAttribute message("Parse error, out of memory in: ");
+                                   message.Append(FIAttribute(path));
+                                   error = std::move(message);
+                                 });
+                                 return nullptr;
+                               });
 }
 
 void DeleteFIMatches(FIMatches* matches) { delete matches; }

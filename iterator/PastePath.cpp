@@ -5,6 +5,7 @@
 
 #include "FIHolders.h"
 #include "FIMatches.h"
+#include "foundation/EntryPoint.h"
 #include "iterator/FIIteratorBase.h"
 
 namespace {
@@ -102,17 +103,18 @@ FIAttribute& GetFIPastePath(FIIterator* at, FIAttribute& out) {
   if (!at || at->GetTypeInfo() != typeid(FIIteratorBase)) return out;
   auto& it = static_cast<FIIteratorBase&>(*at);
   if (!it.Current()) return out;
-  try {
-    std::string path;
-    const auto& frames = it.Frames();
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-      FI::Entry* child = i + 1 < frames.size() ? frames[i + 1].node.get() : it.Current().get();
-      if (i > 0) path += '.';
-      if (!frames[i].node || !child || !StepTo(frames[i].node.get(), child, path)) return out;
-    }
-    out = path;
-  } catch (const std::bad_alloc&) {
-    out.Clear();
-  }
+  fi::detail::OrHandled(
+      [&] {
+        std::string path;
+        const auto& frames = it.Frames();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+          FI::Entry* child =
+              i + 1 < frames.size() ? frames[i + 1].node.get() : it.Current().get();
+          if (i > 0) path += '.';
+          if (!frames[i].node || !child || !StepTo(frames[i].node.get(), child, path)) return;
+        }
+        out = path;
+      },
+      [&] { out.Clear(); });
   return out;
 }

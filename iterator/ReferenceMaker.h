@@ -7,6 +7,7 @@ class FIReference;
 namespace fi::detail {
 
 /// Makes a reference on source's current node; null when it cannot.
+/// Running out of memory throws std::bad_alloc.
 using ReferenceMaker = FIReference* (*)(FIIteratorBase& source);
 
 /// Installs the maker that FIIterator::CreateReference calls. The reference layer installs its

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "FIHolders.h"
+#include "foundation/EntryPoint.h"
 #include "iterator/ReferenceMaker.h"
 
 namespace {
@@ -19,19 +20,14 @@ const bool makerInstalled = (fi::detail::SetReferenceMaker(&MakeReference), true
 
 FIReferenceBase* FIReferenceBase::Create(FIIteratorBase& source) {
   if (!source.Current()) return nullptr;
-  try {
-    IteratorPtr iterator(static_cast<FIIteratorBase*>(source.Clone()));
-    if (!iterator) return nullptr;
-    auto* reference =
-        new FIReferenceBase(std::move(iterator), fi::detail::PositionRecord(), kValid);
-    // Nobody will report changes to an untracked reference: it records its position at once
-    // and looks it up again before every guarded operation.
-    InUse use(*reference);
-    if (!reference->Tracked()) reference->GoStale();
-    return reference;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  IteratorPtr iterator(static_cast<FIIteratorBase*>(source.Clone()));
+  if (!iterator) throw std::bad_alloc();  // a copy is refused only for want of memory
+  auto* reference = new FIReferenceBase(std::move(iterator), fi::detail::PositionRecord(), kValid);
+  // Nobody will report changes to an untracked reference: it records its position at once
+  // and looks it up again before every guarded operation.
+  InUse use(*reference);
+  if (!reference->Tracked()) reference->GoStale();
+  return reference;
 }
 
 FIReferenceBase::FIReferenceBase(IteratorPtr iterator, fi::detail::PositionRecord record,
@@ -76,7 +72,7 @@ void FIReferenceBase::Delete() {
 
 FIReference* FIReferenceBase::Clone() {
   InUse use(*this);
-  try {
+  return fi::detail::OrFailure(nullptr, [this]() -> FIReference* {
     IteratorPtr iterator(static_cast<FIIteratorBase*>(iterator_->Clone()));
     if (!iterator) return nullptr;
     // An iterator clone carries no recorded position. A stale clone records its own from the
@@ -85,9 +81,7 @@ FIReference* FIReferenceBase::Clone() {
     fi::detail::PositionRecord record;
     if (state_ == kStale) record.Save(*iterator);
     return new FIReferenceBase(std::move(iterator), std::move(record), state_);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  });
 }
 
 // ---- States -------------------------------------------------------------------------------
@@ -414,13 +408,11 @@ bool FIReferenceBase::CreateSolver(int kind, FISolver** out) {
   if (!node->GetSolver(kind, &host)) return false;
   if (kind != 1) return true;
   if (out == nullptr) return false;  // nowhere to put a new control
-  try {
+  return fi::detail::OrFailure(false, [&] {
     auto* control = new FISolverBase();
     control->SetSolver(host);
     control->SetReference(this);
     *out = control;
     return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  });
 }

@@ -29,7 +29,7 @@ class FIReferenceBase final : public FIReference {
   enum State { kValid = 0, kStale = 1, kDeleted = 2 };
 
   /// A new reference on source's current node (a private clone of source); null when source
-  /// stands on no node or memory runs out.
+  /// stands on no node. Running out of memory throws std::bad_alloc.
   static FIReferenceBase* Create(FIIteratorBase& source);
 
   ~FIReferenceBase() override;

@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "foundation/EntryPoint.h"
+
 namespace {
 
 bool SharesBit(std::int32_t a, std::int32_t b) { return (a & b) != 0; }
@@ -36,11 +38,9 @@ FIFilterBase& FIFilterBase::operator=(const FIFilterBase& other) {
 void FIFilterBase::AddRule(FIFilterRuleKind kind, std::int32_t severity, std::int32_t system,
                            std::int32_t number, std::int32_t action,
                            FIFilterDestination destination) {
-  try {
-    rules.push_back(FIFilterRule{severity, system, number, kind, action, destination});
-  } catch (const std::bad_alloc&) {
-    // No exception leaves the filter; without memory the rule is simply not added.
-  }
+  // Without memory the rule is simply not added.
+  fi::detail::OrNothing(
+      [&] { rules.push_back(FIFilterRule{severity, system, number, kind, action, destination}); });
 }
 
 void FIFilterBase::Clear(FIFilterDestination destination) {

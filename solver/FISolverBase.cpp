@@ -5,6 +5,8 @@
 #include <new>
 #include <unordered_set>
 
+#include "foundation/EntryPoint.h"
+
 namespace {
 
 constexpr int kKinds[] = {FISolveSuccess, FISolveFailed, FISolveMessage};
@@ -183,11 +185,11 @@ bool FISolverBase::AttachNotify(void* client, FISolverNotify kind, FISolverCallb
   ListenerTable* table = TableOf(kind);
   if (table == nullptr || callback == nullptr) return false;
   bool inserted = false;
-  try {
+  const bool stored = fi::detail::OrFailure(false, [&] {
     inserted = table->emplace(client, callback).second;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+    return true;
+  });
+  if (!stored) return false;
   // Only the first entry registers: a repeated subscription must not register twice, or one
   // detach would leave the host holding this control.
   if (inserted && table->size() == 1 && solver != nullptr) {

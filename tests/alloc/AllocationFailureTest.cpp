@@ -11,6 +11,7 @@
 #include "FICollection.h"
 #include "FIHost.h"
 #include "FIIterator.h"
+#include "FIMatches.h"
 #include "FIReference.h"
 #include "alloc/FailingAllocator.h"
 #include "support/Holders.h"
@@ -18,6 +19,7 @@
 namespace alloctest {
 namespace {
 
+using testsupport::CollectionIteratorPtr;
 using testsupport::CollectionPtr;
 using testsupport::IteratorPtr;
 using testsupport::ReferencePtr;
@@ -184,6 +186,7 @@ TEST_F(AllocationFailureTest, MovesByPath) {
       {"S10.T", true, "R.S10.T"},
       {"S1[T(uom)=kg]|[X].T", true, "R.S1(k).T"},
       {"*#1.S1.T", true, "R.S10.S1(k).T"},
+      {"**.c3", true, "R.P.c3"},
       {"P.c2.x", false, "R"},
       {"S1[", false, "R"},
   };
@@ -237,6 +240,83 @@ TEST_F(AllocationFailureTest, CollectionFactories) {
     if (c) {
       EXPECT_EQ(c->GetCount(), 3);
     }
+  });
+}
+
+// The all-matches walk, alias resolution and the paste path: each gives its whole answer or
+// fails (a walk may end early), and the iterator they start from stays where it stood.
+TEST_F(AllocationFailureTest, WalksAliasesAndPastePaths) {
+  IteratorPtr root = At("");
+  IteratorPtr link = At("S10.S1.T");
+  int all = 0;
+  {
+    FIAttribute error;
+    FIMatches* matches = CreateFIMatches(root.get(), "**.T", error);
+    ASSERT_NE(matches, nullptr) << error.c_str();
+    while (matches->Next()) ++all;
+    DeleteFIMatches(matches);
+    ASSERT_GT(all, 1);
+  }
+  ForEachFailurePoint([&] {
+    FIAttribute error;
+    const int found = Armed("CreateFIMatches and Next", [&] {
+      FIMatches* matches = CreateFIMatches(root.get(), "**.T", error);
+      if (matches == nullptr) return -1;
+      int count = 0;
+      while (matches->Next()) ++count;
+      DeleteFIMatches(matches);
+      return count;
+    });
+    if (found < 0) {
+      // Without memory even for the message the error is null.
+      if (!error.IsNull()) {
+        EXPECT_STREQ(error.c_str(), "Parse error, out of memory in: **.T");
+      }
+    } else {
+      EXPECT_LE(found, all);
+    }
+    EXPECT_EQ(PathOf(*root), "R");
+  });
+  ForEachFailurePoint([&] {
+    const char* rest = nullptr;
+    IteratorPtr target(Armed("ResolveAlias", [&] { return root->ResolveAlias("al", &rest); }));
+    if (target) {
+      EXPECT_EQ(PathOf(*target), "R.S10.T");
+    }
+    EXPECT_EQ(PathOf(*root), "R");
+  });
+  ForEachFailurePoint([&] {
+    FIAttribute paste;
+    Armed("GetFIPastePath", [&] { return &GetFIPastePath(link.get(), paste); });
+    if (!paste.IsNull()) {
+      EXPECT_STREQ(paste.c_str(), "S10.S1.T");
+    }
+  });
+}
+
+// Inserting a position and then a whole collection: each happens whole or not at all, and the
+// collection inserted from keeps its elements in their order.
+TEST_F(AllocationFailureTest, CollectionInserts) {
+  IteratorPtr c1 = At("P.c1");
+  IteratorPtr c3 = At("P.c3");
+  IteratorPtr t = At("S10.T");
+  ForEachFailurePoint([&] {
+    CollectionPtr source(CreateFICollection());
+    CollectionPtr target(CreateFICollection());
+    ASSERT_TRUE(source && target);
+    CollectionIteratorPtr from(source->CreateIterator());
+    CollectionIteratorPtr at(target->CreateIterator());
+    ASSERT_TRUE(from && at);
+    ASSERT_TRUE(from->Insert(c3.get(), 1));
+    ASSERT_TRUE(from->Insert(c1.get(), 1));
+    ASSERT_TRUE(at->Insert(t.get(), 1));
+    const std::string sourceBefore = BackupOf(*source);
+    const int done = Armed("Insert and InsertCollection", [&] {
+      return (at->Insert(c1.get(), 1) ? 1 : 0) + (at->InsertCollection(source.get(), 1) ? 2 : 0);
+    });
+    EXPECT_EQ(BackupOf(*source), sourceBefore);
+    EXPECT_EQ(source->GetCount(), 2);
+    EXPECT_EQ(target->GetCount(), (done & 2) != 0 ? 3 : (done & 1) != 0 ? 2 : 1);
   });
 }
 

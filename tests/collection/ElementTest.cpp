@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ class ElementTest : public testsupport::ModelFixture {
  protected:
   void SetUp() override {
     ModelFixture::SetUp();
+    Start();
+  }
+  // A fresh model with a root element on its top node, in place of any made before.
+  void Start() {
+    root_.reset();
     Load(kModel);
     if (HasFatalFailure()) return;
     root_ = std::make_unique<FICollectionElement>(nullptr, nullptr,
@@ -169,50 +175,57 @@ TEST_F(ElementTest, MatchesByOrdinalOrByKeyValues) {
 TEST_F(ElementTest, RelocateAfterEdits) {
   struct Case {
     const char* edit;
+    std::function<void(FIHost::Model&)> apply;
     const char* expected;  // P, n, n#1, n#2, K, k, k#1, k#2
   };
   const Case cases[] = {
-      {"none", "-,n0,n1,n2,-,k1,k25,k3"},
-      {"insert n before P.n", "-,new,n0,n1,-,k1,k25,k3"},
-      {"insert k(3,9) before K.k", "-,n0,n1,n2,-,k1,k25,k3"},
-      {"insert k(3) before K.k", "-,n0,n1,n2,-,k1,k25,k3b"},
-      {"insert keyless k before K.k", "-,n0,n1,n2,-,k1,k25,k3"},
-      {"remove P.n#1", "-,n0,n2,<none>,-,k1,k25,k3"},
-      {"remove K.k#2", "-,n0,n1,n2,-,k1,k25,<none>"},
-      {"rename P", "<none>,<none>,<none>,<none>,-,k1,k25,k3"},
-      {"set value of P.n", "-,changed,n1,n2,-,k1,k25,k3"},
+      {"none", [](FIHost::Model&) {}, "-,n0,n1,n2,-,k1,k25,k3"},
+      {"insert n before P.n",
+       [](FIHost::Model& m) {
+         ASSERT_NE(m.Insert(m.Find("P"), R"(<Node name="n" value="new"/>)", 0), nullptr);
+       },
+       "-,new,n0,n1,-,k1,k25,k3"},
+      {"insert k(3,9) before K.k",
+       [](FIHost::Model& m) {
+         ASSERT_NE(
+             m.Insert(m.Find("K"),
+                      R"(<Node name="k" value="k39"><Key value="3"/><Key value="9"/></Node>)", 0),
+             nullptr);
+       },
+       "-,n0,n1,n2,-,k1,k25,k3"},
+      {"insert k(3) before K.k",
+       [](FIHost::Model& m) {
+         ASSERT_NE(
+             m.Insert(m.Find("K"), R"(<Node name="k" value="k3b"><Key value="3"/></Node>)", 0),
+             nullptr);
+       },
+       "-,n0,n1,n2,-,k1,k25,k3b"},
+      {"insert keyless k before K.k",
+       [](FIHost::Model& m) {
+         ASSERT_NE(m.Insert(m.Find("K"), R"(<Node name="k" value="plain"/>)", 0), nullptr);
+       },
+       "-,n0,n1,n2,-,k1,k25,k3"},
+      {"remove P.n#1", [](FIHost::Model& m) { ASSERT_TRUE(m.Remove(m.Find("P.n#1"))); },
+       "-,n0,n2,<none>,-,k1,k25,k3"},
+      {"remove K.k#2", [](FIHost::Model& m) { ASSERT_TRUE(m.Remove(m.Find("K.k#2"))); },
+       "-,n0,n1,n2,-,k1,k25,<none>"},
+      {"rename P", [](FIHost::Model& m) { ASSERT_TRUE(m.Rename(m.Find("P"), "Q")); },
+       "<none>,<none>,<none>,<none>,-,k1,k25,k3"},
+      {"set value of P.n",
+       [](FIHost::Model& m) {
+         ASSERT_TRUE(m.SetAttribute(m.Find("P.n"), "value", FIAttribute("changed")));
+       },
+       "-,changed,n1,n2,-,k1,k25,k3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
-    TearDown();
-    SetUp();
+    Start();
     FICollectionElement* p = Add(root_.get(), "P");
     FICollectionElement* k = Add(root_.get(), "K");
     std::vector<FICollectionElement*> order = {p,   Add(p, "P.n"),   Add(p, "P.n#1"),
                                                Add(p, "P.n#2"), k,   Add(k, "K.k"),
                                                Add(k, "K.k#1"), Add(k, "K.k#2")};
-    const std::string edit = c.edit;
-    FIHost::Model& m = *model_;
-    if (edit == "insert n before P.n") {
-      ASSERT_NE(m.Insert(m.Find("P"), R"(<Node name="n" value="new"/>)", 0), nullptr);
-    } else if (edit == "insert k(3,9) before K.k") {
-      ASSERT_NE(m.Insert(m.Find("K"),
-                         R"(<Node name="k" value="k39"><Key value="3"/><Key value="9"/></Node>)", 0),
-                nullptr);
-    } else if (edit == "insert k(3) before K.k") {
-      ASSERT_NE(m.Insert(m.Find("K"), R"(<Node name="k" value="k3b"><Key value="3"/></Node>)", 0),
-                nullptr);
-    } else if (edit == "insert keyless k before K.k") {
-      ASSERT_NE(m.Insert(m.Find("K"), R"(<Node name="k" value="plain"/>)", 0), nullptr);
-    } else if (edit == "remove P.n#1") {
-      ASSERT_TRUE(m.Remove(m.Find("P.n#1")));
-    } else if (edit == "remove K.k#2") {
-      ASSERT_TRUE(m.Remove(m.Find("K.k#2")));
-    } else if (edit == "rename P") {
-      ASSERT_TRUE(m.Rename(m.Find("P"), "Q"));
-    } else if (edit == "set value of P.n") {
-      ASSERT_TRUE(m.SetAttribute(m.Find("P.n"), "value", FIAttribute("changed")));
-    }
+    ASSERT_NO_FATAL_FAILURE(c.apply(*model_));
     root_->Relocate(true, true);
     std::string found;
     for (FICollectionElement* e : order) {

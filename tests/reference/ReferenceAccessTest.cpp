@@ -124,8 +124,7 @@ std::string Expected(const Operation& op, const char* outcome) {
 TEST_F(ReferenceAccess, EveryGuardedFamilyOnReachableDeletedAndInvalidNodes) {
   for (const Operation& op : Operations()) {
     SCOPED_TRACE(op.name);
-    TearDown();
-    SetUp();
+    Load(kPlant);
     // Reachable: answers as an iterator on the node would.
     ReferencePtr ref = Ref("Plant.Unit#1.T");
     const std::string answer = op.run(*ref);

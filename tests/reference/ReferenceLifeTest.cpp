@@ -2,6 +2,7 @@
 // and their order, deferred Delete, destruction notices, clones, and models that go first.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ReferenceTestSupport.h"
@@ -32,27 +33,27 @@ TEST_F(ReferenceLife, CreatedFromAPathOnlyOnANode) {
 TEST_F(ReferenceLife, TrackingDependsOnWhatTheHostAccepts) {
   struct Case {
     const char* setup;
+    std::function<void()> accept;
     int state;  // right after creation
   };
   const Case cases[] = {
-      {"everything accepted", FIReferenceBase::kValid},
-      {"node refuses deletion", FIReferenceBase::kValid},      // the parent reports changes
-      {"only the root accepts invalidation", FIReferenceBase::kValid},
-      {"nothing accepted", FIReferenceBase::kStale},
+      {"everything accepted", [] {}, FIReferenceBase::kValid},
+      // the parent reports changes
+      {"node refuses deletion",
+       [this] { Host().SetAccepted(Node("Plant.Unit#1.T"), kNoDeletion); },
+       FIReferenceBase::kValid},
+      {"only the root accepts invalidation",
+       [this] {
+         Untrack("Plant.Unit#1.T");
+         Host().SetAccepted(Node(""), kAll);
+       },
+       FIReferenceBase::kValid},
+      {"nothing accepted", [this] { Untrack("Plant.Unit#1.T"); }, FIReferenceBase::kStale},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setup);
-    TearDown();
-    SetUp();
-    const std::string setup = c.setup;
-    if (setup == "node refuses deletion") {
-      Host().SetAccepted(Node("Plant.Unit#1.T"), kNoDeletion);
-    } else if (setup == "only the root accepts invalidation") {
-      Untrack("Plant.Unit#1.T");
-      Host().SetAccepted(Node(""), kAll);
-    } else if (setup == "nothing accepted") {
-      Untrack("Plant.Unit#1.T");
-    }
+    Load(kPlant);
+    c.accept();
     ReferencePtr ref = Ref("Plant.Unit#1.T");
     EXPECT_EQ(StateOf(ref.get()), c.state);
     // Every guarded operation succeeds; an untracked reference is stale again after each.
@@ -117,37 +118,37 @@ TEST_F(ReferenceLife, AncestorChangeMakesStaleAndTellsInvalidationListeners) {
 TEST_F(ReferenceLife, StaleReferenceFollowsItsNodeThroughLaterChanges) {
   struct Case {
     const char* later;  // after a child was added to the parent (the reference went stale)
+    std::function<void()> change;
     const char* value;  // the reference's answer
     const char* path;   // where it then stands
   };
   const Case cases[] = {
-      {"nothing", "2", "R.Plant.Unit.T"},
-      {"a unit inserted in front", "2", "R.Plant.Unit.T"},
-      {"a T inserted in front", "2", "R.Plant.Unit.T"},
-      {"grandparent renamed", "2", "R.Site.Unit.T"},
-      {"parent renamed", "2", "R.Plant.Cell.T"},
-      {"node removed", "Node deleted", "R.Plant.Unit.T"},
+      {"nothing", [] {}, "2", "R.Plant.Unit.T"},
+      {"a unit inserted in front",
+       [this] {
+         ASSERT_NE(Host().Insert(Node("Plant"), R"(<Node name="Unit" value="new"/>)", 0), nullptr);
+       },
+       "2", "R.Plant.Unit.T"},
+      {"a T inserted in front",
+       [this] {
+         ASSERT_NE(Host().Insert(Node("Plant.Unit#1"), R"(<Node name="T" value="new"/>)", 0),
+                   nullptr);
+       },
+       "2", "R.Plant.Unit.T"},
+      {"grandparent renamed", [this] { ASSERT_TRUE(Host().Rename(Node("Plant"), "Site")); }, "2",
+       "R.Site.Unit.T"},
+      {"parent renamed", [this] { ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell")); },
+       "2", "R.Plant.Cell.T"},
+      {"node removed", [this] { ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1.T"))); },
+       "Node deleted", "R.Plant.Unit.T"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.later);
-    TearDown();
-    SetUp();
+    Load(kPlant);
     ReferencePtr ref = Ref("Plant.Unit#1.T");
     ASSERT_NE(Host().Insert(Node("Plant.Unit#1"), R"(<Node name="Q"/>)", -1), nullptr);
     ASSERT_EQ(StateOf(ref.get()), FIReferenceBase::kStale);
-    const std::string later = c.later;
-    if (later == "a unit inserted in front") {
-      ASSERT_NE(Host().Insert(Node("Plant"), R"(<Node name="Unit" value="new"/>)", 0), nullptr);
-    } else if (later == "a T inserted in front") {
-      ASSERT_NE(Host().Insert(Node("Plant.Unit#1"), R"(<Node name="T" value="new"/>)", 0),
-                nullptr);
-    } else if (later == "grandparent renamed") {
-      ASSERT_TRUE(Host().Rename(Node("Plant"), "Site"));
-    } else if (later == "parent renamed") {
-      ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
-    } else if (later == "node removed") {
-      ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1.T")));
-    }
+    ASSERT_NO_FATAL_FAILURE(c.change());
     EXPECT_EQ(ValueOf(*ref), c.value);
     EXPECT_EQ(PathOf(*ref), c.path);
     FIAttribute uom;
@@ -161,46 +162,50 @@ TEST_F(ReferenceLife, StaleReferenceFollowsItsNodeThroughLaterChanges) {
 TEST_F(ReferenceLife, UntrackedReferenceLooksItsPathUpEveryTime) {
   struct Case {
     const char* edit;
+    std::function<void(FIHost::Model&)> apply;
     const char* first;   // the next guarded operation
     const char* second;  // the one after it
   };
   const Case cases[] = {
-      {"none", "2", "2"},
-      {"value of T set", "changed", "changed"},
-      {"T removed", "Node invalid", "Node deleted"},
-      {"unit renamed", "2", "2"},  // the node it holds is still there
-      {"unit removed", "Node invalid", "Node deleted"},
-      {"other name inserted before the unit", "2", "2"},
+      {"none", [](FIHost::Model&) {}, "2", "2"},
+      {"value of T set",
+       [this](FIHost::Model& m) {
+         ASSERT_TRUE(m.SetAttribute(Node("Plant.Unit#1.T"), "value", FIAttribute("changed")));
+       },
+       "changed", "changed"},
+      {"T removed", [this](FIHost::Model& m) { ASSERT_TRUE(m.Remove(Node("Plant.Unit#1.T"))); },
+       "Node invalid", "Node deleted"},
+      // the node it holds is still there
+      {"unit renamed",
+       [this](FIHost::Model& m) { ASSERT_TRUE(m.Rename(Node("Plant.Unit#1"), "Cell")); }, "2",
+       "2"},
+      {"unit removed", [this](FIHost::Model& m) { ASSERT_TRUE(m.Remove(Node("Plant.Unit#1"))); },
+       "Node invalid", "Node deleted"},
+      {"other name inserted before the unit",
+       [this](FIHost::Model& m) {
+         ASSERT_NE(m.Insert(Node("Plant"), R"(<Node name="Pump"/>)", 0), nullptr);
+       },
+       "2", "2"},
       // By names and position the unit would now be the first one; the node it holds is still
       // there, and that is where it stays.
-      {"unit inserted before the units", "2", "2"},
+      {"unit inserted before the units",
+       [this](FIHost::Model& m) {
+         ASSERT_NE(
+             m.Insert(Node("Plant"), R"(<Node name="Unit"><Node name="T" value="1"/></Node>)", 0),
+             nullptr);
+       },
+       "2", "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
-    TearDown();
-    SetUp();
+    Load(kPlant);
     Log log;
     Client inv{"inv", &log};
     Untrack("Plant.Unit#1.T");
     ReferencePtr ref = Ref("Plant.Unit#1.T");
     ASSERT_EQ(ValueOf(*ref), "2");
     ASSERT_TRUE(ref->AttachNotify(&inv, FINotifyDeleted, Listen));
-    const std::string edit = c.edit;
-    FIHost::Model& m = Host();
-    if (edit == "value of T set") {
-      ASSERT_TRUE(m.SetAttribute(Node("Plant.Unit#1.T"), "value", FIAttribute("changed")));
-    } else if (edit == "T removed") {
-      ASSERT_TRUE(m.Remove(Node("Plant.Unit#1.T")));
-    } else if (edit == "unit renamed") {
-      ASSERT_TRUE(m.Rename(Node("Plant.Unit#1"), "Cell"));
-    } else if (edit == "unit removed") {
-      ASSERT_TRUE(m.Remove(Node("Plant.Unit#1")));
-    } else if (edit == "other name inserted before the unit") {
-      ASSERT_NE(m.Insert(Node("Plant"), R"(<Node name="Pump"/>)", 0), nullptr);
-    } else if (edit == "unit inserted before the units") {
-      ASSERT_NE(m.Insert(Node("Plant"), R"(<Node name="Unit"><Node name="T" value="1"/></Node>)", 0),
-                nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(c.apply(Host()));
     EXPECT_TRUE(log.empty()) << "nobody reports changes to an untracked reference";
     EXPECT_EQ(ValueOf(*ref), c.first);
     EXPECT_EQ(ValueOf(*ref), c.second);
@@ -272,12 +277,13 @@ TEST_F(ReferenceLife, KeyedNodeIsNotTakenForASiblingWithFewerKeys) {
 TEST_F(ReferenceLife, ReferenceStaysOnItsNodeWhenATwinGoesInFront) {
   struct Case {
     const char* tracking;
+    std::function<void()> accept;
     const char* afterRemoval;  // once its own node is removed
   };
   const Case cases[] = {
-      {"node and parent", "Node deleted"},  // told of the deletion
-      {"parent only", "twin"},
-      {"nothing", "twin"},
+      {"node and parent", [] {}, "Node deleted"},  // told of the deletion
+      {"parent only", [this] { Host().SetAccepted(Node("Plant.Stream#0"), kNoDeletion); }, "twin"},
+      {"nothing", [this] { Untrack("Plant.Stream#0"); }, "twin"},
   };
   auto valueOf = [](FI::Entry* node) {
     FIAttribute value;
@@ -285,11 +291,8 @@ TEST_F(ReferenceLife, ReferenceStaysOnItsNodeWhenATwinGoesInFront) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tracking);
-    TearDown();
-    SetUp();
-    const std::string tracking = c.tracking;
-    if (tracking == "parent only") Host().SetAccepted(Node("Plant.Stream#0"), kNoDeletion);
-    if (tracking == "nothing") Untrack("Plant.Stream#0");
+    Load(kPlant);
+    c.accept();
     ReferencePtr ref = Ref("Plant.Stream#0");
     ASSERT_EQ(ValueOf(*ref), "s5");
     Log log;
@@ -395,8 +398,7 @@ TEST_F(ReferenceLife, LastInvalidationListenerLeaving) {
   const Case cases[] = {{false, FIReferenceBase::kStale}, {true, FIReferenceBase::kValid}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nodeReportsDeletion ? "node reports deletion" : "node does not");
-    TearDown();
-    SetUp();
+    Load(kPlant);
     Log log;
     Client a{"a", &log};
     if (!c.nodeReportsDeletion) Host().SetAccepted(Node("Plant.Unit#1.T"), kNoDeletion);
@@ -413,41 +415,53 @@ TEST_F(ReferenceLife, LastInvalidationListenerLeaving) {
 // notification is over, the listeners after it are not told about the event, and the
 // destruction notice reaches everybody.
 TEST_F(ReferenceLife, ListenerDeletingItsReferenceMidDelivery) {
+  // The listeners of one row: d on deletion, c0-c2 on invalidation, x0-x2 on changes.
+  struct Listeners {
+    Client d;
+    Client inv[3];
+    Client chg[3];
+  };
   struct Case {
     const char* event;
+    // Arms the listener that deletes ref, then makes the event happen.
+    std::function<void(Listeners&, FIReference*)> happen;
     const char* log;
   };
   const Case cases[] = {
       // Invalidation listeners c0 c1 c2; c1 deletes: c2 hears only the destruction notice.
-      {"parent renamed", "c0:1 c1:1 d:1 c0:1 c1:1 c2:1"},
+      {"parent renamed",
+       [this](Listeners& l, FIReference* ref) {
+         l.inv[1].deleteOnCall = ref;
+         ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
+       },
+       "c0:1 c1:1 d:1 c0:1 c1:1 c2:1"},
       // Deletion listener d deletes: no invalidation listener is told about the deletion.
-      {"node removed", "d:1 d:1 c0:1 c1:1 c2:1"},
+      {"node removed",
+       [this](Listeners& l, FIReference* ref) {
+         l.d.deleteOnCall = ref;
+         ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1.T")));
+       },
+       "d:1 d:1 c0:1 c1:1 c2:1"},
       // Change listener c1 deletes while a change is told: destruction tells d and c0-c2.
-      {"data changed", "x0:2 x1:2 d:1 c0:1 c1:1 c2:1"},
+      {"data changed",
+       [this](Listeners& l, FIReference* ref) {
+         l.chg[1].deleteOnCall = ref;
+         ASSERT_TRUE(Host().SetAttribute(Node("Plant.Unit#1.T"), "value", FIAttribute(5)));
+       },
+       "x0:2 x1:2 d:1 c0:1 c1:1 c2:1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event);
-    TearDown();
-    SetUp();
+    Load(kPlant);
     Log log;
-    Client d{"d", &log};
-    Client inv[3] = {{"c0", &log}, {"c1", &log}, {"c2", &log}};
-    Client chg[3] = {{"x0", &log}, {"x1", &log}, {"x2", &log}};
+    Listeners l{{"d", &log},
+                {{"c0", &log}, {"c1", &log}, {"c2", &log}},
+                {{"x0", &log}, {"x1", &log}, {"x2", &log}}};
     FIReference* ref = Ref("Plant.Unit#1.T").release();
-    ASSERT_TRUE(ref->AttachNotify(&d, FINotifyDeleted, Listen));
-    for (Client& client : inv) ASSERT_TRUE(ref->AttachNotify(&client, FINotifyInvalid, Listen));
-    for (Client& client : chg) ASSERT_TRUE(ref->AttachNotify(&client, FINotifyChanged, Listen));
-    const std::string event = c.event;
-    if (event == "parent renamed") {
-      inv[1].deleteOnCall = ref;
-      ASSERT_TRUE(Host().Rename(Node("Plant.Unit#1"), "Cell"));
-    } else if (event == "node removed") {
-      d.deleteOnCall = ref;
-      ASSERT_TRUE(Host().Remove(Node("Plant.Unit#1.T")));
-    } else {
-      chg[1].deleteOnCall = ref;
-      ASSERT_TRUE(Host().SetAttribute(Node("Plant.Unit#1.T"), "value", FIAttribute(5)));
-    }
+    ASSERT_TRUE(ref->AttachNotify(&l.d, FINotifyDeleted, Listen));
+    for (Client& client : l.inv) ASSERT_TRUE(ref->AttachNotify(&client, FINotifyInvalid, Listen));
+    for (Client& client : l.chg) ASSERT_TRUE(ref->AttachNotify(&client, FINotifyChanged, Listen));
+    ASSERT_NO_FATAL_FAILURE(c.happen(l, ref));
     EXPECT_EQ(Join(log), c.log);
     // Nothing is told twice and the host holds no registration of the freed reference.
     log.clear();
@@ -474,8 +488,7 @@ TEST_F(ReferenceLife, DeleteFromADestructionNoticeIsIgnored) {
 TEST_F(ReferenceLife, NodeRemovedWhileAGuardedOperationRuns) {
   for (bool deleteToo : {false, true}) {
     SCOPED_TRACE(deleteToo ? "and deleted" : "kept");
-    TearDown();
-    SetUp();
+    Load(kPlant);
     Log log;
     Client del{"del", &log};
     Client chg{"chg", &log};
