@@ -5,7 +5,8 @@
 //   CollectionBench    every benchmark at 10,000 and 100,000 selected nodes; the same-named
 //                      scale runs (select one by one, an insert that every reference hears of,
 //                      every reference read back)
-//                      at 5,000, 10,000 and 20,000 children, whose times should grow linearly
+//                      at 5,000, 10,000 and 20,000 children, whose times should grow linearly,
+//                      each with the host's namesake cursors (namesakes:1) and without (:0)
 // Google Benchmark's own flags (--benchmark_filter=...) apply.
 
 #include <map>
@@ -230,9 +231,23 @@ void BM_SameNamedRefresh(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The same-named scale runs take a second argument: 1 with the host's namesake cursors (its
+// name index answers where a child stands among its namesakes), 0 with the host told to offer
+// none, so that the library steps through the siblings as it does over a host without them.
+class NamesakeWay {
+ public:
+  explicit NamesakeWay(const benchmark::State& state) {
+    FIHost::OfferNamesakeCursors(state.range(1) != 0);
+  }
+  ~NamesakeWay() { FIHost::OfferNamesakeCursors(true); }
+  NamesakeWay(const NamesakeWay&) = delete;
+  NamesakeWay& operator=(const NamesakeWay&) = delete;
+};
+
 // Scale with many same-named siblings: each child of P selected one by one (Insert at the end),
 // as a client selecting them in turn does.
 void BM_SameNamedSelectOneByOne(benchmark::State& state) {
+  const NamesakeWay way(state);
   const int count = static_cast<int>(state.range(0));
   FIHost::Model& model = SameNamedModel(count);
   for (auto _ : state) {
@@ -277,6 +292,7 @@ int LostReferences(const std::vector<ReferencePtr>& references) {
 // One reference per same-named child; a sibling goes in front of them all: the insert with
 // every reference told.
 void BM_SameNamedInsertTellsReferences(benchmark::State& state) {
+  const NamesakeWay way(state);
   const int count = static_cast<int>(state.range(0));
   FIHost::Model& model = SameNamedModel(count);
   std::vector<ReferencePtr> references = ReferencesToChildren(model);
@@ -298,6 +314,7 @@ void BM_SameNamedInsertTellsReferences(benchmark::State& state) {
 // As above, timing the other half: every reference reads its node's value back, finding its
 // node again first.
 void BM_SameNamedReferencesReadBack(benchmark::State& state) {
+  const NamesakeWay way(state);
   const int count = static_cast<int>(state.range(0));
   FIHost::Model& model = SameNamedModel(count);
   std::vector<ReferencePtr> references = ReferencesToChildren(model);
@@ -328,10 +345,17 @@ BENCHMARK(BM_SameNamedFromChildren)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNamedBackup)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNamedRestore)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNamedRefresh)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SameNamedSelectOneByOne)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SameNamedSelectOneByOne)
+    ->ArgNames({"children", "namesakes"})
+    ->ArgsProduct({{5000, 10000, 20000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNamedInsertTellsReferences)
-    ->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+    ->ArgNames({"children", "namesakes"})
+    ->ArgsProduct({{5000, 10000, 20000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SameNamedReferencesReadBack)
-    ->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+    ->ArgNames({"children", "namesakes"})
+    ->ArgsProduct({{5000, 10000, 20000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

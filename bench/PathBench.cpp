@@ -6,6 +6,7 @@
 //
 //   PathBench            full run (all sizes, for the record)
 //   PathBench --quick    a few seconds (small sizes, short runs), for CI
+//   PathBench --stepping the host offers no namesake cursors (with or without --quick)
 // Google Benchmark's own flags (--benchmark_filter=...) work in both modes.
 
 #include <unistd.h>
@@ -643,6 +644,9 @@ void PrintGoals(const std::vector<Query>& queries, const MedianCollector& result
 int main(int argc, char** argv) {
   using namespace pathbench;
   const bool quick = bench::TakeQuickFlag(argc, argv);
+  // The host without its namesake cursors: the library steps through same-named siblings.
+  const bool stepping = bench::TakeFlag(argc, argv, "--stepping");
+  FIHost::OfferNamesakeCursors(!stepping);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

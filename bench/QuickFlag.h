@@ -5,20 +5,23 @@
 
 namespace bench {
 
-/// Takes every "--quick" out of argv (so that Google Benchmark does not see it) and says whether
-/// there was one.
-inline bool TakeQuickFlag(int& argc, char** argv) {
-  bool quick = false;
+/// Takes every occurrence of flag out of argv (so that Google Benchmark does not see it) and
+/// says whether there was one.
+inline bool TakeFlag(int& argc, char** argv, const char* flag) {
+  bool found = false;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
+    if (std::strcmp(argv[i], flag) == 0) {
+      found = true;
     } else {
       argv[kept++] = argv[i];
     }
   }
   argc = kept;
-  return quick;
+  return found;
 }
+
+/// Takes every "--quick" out of argv and says whether there was one.
+inline bool TakeQuickFlag(int& argc, char** argv) { return TakeFlag(argc, argv, "--quick"); }
 
 }  // namespace bench

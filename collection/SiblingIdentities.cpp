@@ -5,6 +5,7 @@
 
 #include "collection/FICollectionElement.h"
 #include "iterator/CursorSharing.h"
+#include "iterator/NamesakeCursors.h"
 
 namespace fi::detail {
 
@@ -17,9 +18,16 @@ SiblingIdentities::SiblingIdentities(const FICollectionElement& parent) {
     if (!identity.keys.empty()) continue;
     FIAttribute name;
     child->node->GetName(name);
-    if (!name.IsNull()) ++keylessByName[name.c_str()];
+    if (name.IsNull()) continue;
+    ++keylessByName[name.c_str()];
+    identity.wanted = true;
   }
   if (keylessByName.empty() || !parent.node) return;
+  // The host's name index tells each node's place directly; otherwise one walk per name.
+  if (CursorPtr indexed = NamesakeCursorOver(parent.node)) {
+    ReadOrdinals(parent, indexed);
+    return;
+  }
   // One cursor over the parent's children serves every name.
   FI::ObjectPtr<FI::EntryTable> table;
   if (!parent.node->GetTable(table.Receive()) || !table) return;
@@ -45,6 +53,20 @@ void SiblingIdentities::CountOrdinals(const FICollectionElement& parent, CursorP
         !SeekNamePrivate(cursor, FI::kSeekCurrent, name)) {
       return;
     }
+  }
+}
+
+void SiblingIdentities::ReadOrdinals(const FICollectionElement& parent, CursorPtr& indexed) {
+  for (const FICollectionElement* child : parent.children) {
+    if (!child->node) break;
+    Identity& identity = identities_[child];
+    if (!identity.wanted) continue;
+    // The first place holding the node counts, as for the walk and a lookup by name.
+    if (!SeekEntryPrivate(indexed, FI::kSeekFirst, child->node)) continue;
+    const int before = AsNamesakeCursor(indexed).NamesakesBefore();
+    if (before < 0) continue;
+    identity.ordinal = before;
+    identity.counted = true;
   }
 }
 

@@ -34,7 +34,11 @@ class SiblingIdentities {
     std::vector<FIAttribute> keys;
     int ordinal = 0;
     bool counted = false;
+    bool wanted = false;  // keyless with a name: its ordinal is read
   };
+  // Reads the ordinals of parent's keyless children through a namesake cursor over its node's
+  // children.
+  void ReadOrdinals(const FICollectionElement& parent, FI::ObjectPtr<FI::EntryCursor>& indexed);
   // Counts the ordinals of `remaining` keyless children named name in one walk of cursor, a
   // cursor over parent's children.
   void CountOrdinals(const FICollectionElement& parent, FI::ObjectPtr<FI::EntryCursor>& cursor,

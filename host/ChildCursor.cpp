@@ -46,6 +46,21 @@ bool ChildCursor::SeekEntry(int origin, const FI::EntryPtr& entry) {
   return Land(found == ChildList::npos ? kEnd : found);
 }
 
+bool ChildCursor::SeekNamesake(const std::string& name, int n) {
+  std::lock_guard<ModelMutex> lock(node_->Mutex());
+  const ChildList* children = node_->ChildrenLocked();
+  std::size_t found = ChildList::npos;
+  if (children != nullptr && n >= 0) found = children->FindNth(name, static_cast<std::size_t>(n));
+  return Land(found == ChildList::npos ? kEnd : found);
+}
+
+int ChildCursor::NamesakesBefore() {
+  std::lock_guard<ModelMutex> lock(node_->Mutex());
+  const ChildList* children = node_->ChildrenLocked();
+  if (children == nullptr || pos_ >= children->Size()) return -1;
+  return static_cast<int>(children->OrdinalOf(pos_));
+}
+
 int ChildCursor::Compare(FI::EntryCursor* other) {
   if (other != nullptr && other != this && other->GetTypeInfo() == typeid(ChildCursor)) {
     const auto* that = static_cast<const ChildCursor*>(other);

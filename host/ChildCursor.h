@@ -1,13 +1,15 @@
-// Cursor over a node's children (member table mode 2), links included.
+// Cursor over a node's children (member table mode 2, and the same cursor for the namesake mode),
+// links included.
 #pragma once
 
 #include <string>
 
 #include "IndexCursor.h"
+#include "xel/FINamesakes.h"
 
 namespace FIHost::detail {
 
-class ChildCursor final : public IndexCursor<ChildCursor> {
+class ChildCursor final : public IndexCursor<ChildCursor, FI::NamesakeCursor> {
  public:
   using IndexCursor::IndexCursor;
 
@@ -22,6 +24,10 @@ class ChildCursor final : public IndexCursor<ChildCursor> {
   bool SeekName(int origin, const std::string& name) override;
   /// As SeekName, for the position holding this entry.
   bool SeekEntry(int origin, const FI::EntryPtr& entry) override;
+  /// Through the name index: the n-th position in the name's block of ascending positions.
+  bool SeekNamesake(const std::string& name, int n) override;
+  /// Through the name index: where the current position stands in its name's block.
+  int NamesakesBefore() override;
   /// Null: children have no key name.
   FIAttribute& GetKeyName(FIAttribute& out) override;
   FI::EntryPtr& GetCurrent(FI::EntryPtr& out) override;

@@ -1,16 +1,31 @@
 // Model nodes: reading, member table, registrations.
 #include "HostNode.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "AttributeRecord.h"
+#include "FIHost.h"
 #include "ChildCursor.h"
 #include "KeyCursor.h"
 #include "KeyEntry.h"
 #include "SameText.h"
 #include "StepText.h"
+
+namespace FIHost {
+
+namespace {
+// Read on every cursor request of the namesake mode; set by tests and benchmarks only.
+std::atomic<bool> g_offerNamesakeCursors{true};
+}  // namespace
+
+void OfferNamesakeCursors(bool offer) {
+  g_offerNamesakeCursors.store(offer, std::memory_order_relaxed);
+}
+
+}  // namespace FIHost
 
 namespace FIHost::detail {
 
@@ -134,7 +149,10 @@ bool HostNode::GetSolver(int kind, FI::Solver** out) {
 bool HostNode::CreateCursor(FI::EntryCursor** out, int mode) {
   if (out == nullptr) return false;
   *out = nullptr;
-  if (mode == FI::kCursorChildren) {
+  const bool namesakes = mode == FI::kCursorNamesakeChildren &&
+                         g_offerNamesakeCursors.load(std::memory_order_relaxed);
+  if (mode == FI::kCursorChildren || namesakes) {
+    // One cursor class serves both modes, so that their cursors compare and clone as one.
     *out = new (std::nothrow) ChildCursor(FI::ObjectPtr<HostNode>::Retain(this), 0);
   } else if (mode == FI::kCursorKeyEntries) {
     *out = new (std::nothrow) KeyCursor(FI::ObjectPtr<HostNode>::Retain(this), 0);

@@ -15,12 +15,13 @@
 
 namespace FIHost::detail {
 
+/// Interface is FI::EntryCursor or an interface derived from it that Derived implements as well.
 /// Derived provides SizeLocked() (the length of its sequence, under the model lock) and the
 /// name, entry and value operations. A cursor belongs to one holder at a time (the library
 /// copies shared cursors before moving them); only the node's sequence is shared, so every
 /// access to it takes the model lock.
-template <class Derived>
-class IndexCursor : public FI::RefCounted<IndexCursor<Derived>, FI::EntryCursor>,
+template <class Derived, class Interface = FI::EntryCursor>
+class IndexCursor : public FI::RefCounted<IndexCursor<Derived, Interface>, Interface>,
                     protected LiveCounted {
  public:
   /// Position meaning "past the end": no entry.

@@ -1,6 +1,7 @@
 // The notification registrations of one node: (client, kind) -> handler, one per pair.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,7 +10,11 @@
 namespace FIHost::detail {
 
 /// Kept sorted by (client address, kind) so lookups are logarithmic even on a node that many
-/// references watch; runs under the model lock.
+/// references watch; runs under the model lock. A detached pair stays in place with no handler
+/// (handlers are never null) until such places outnumber the registrations, so that a client
+/// that detaches and attaches again, as a reference does each time it finds its node again,
+/// moves no other entry: with many clients on one node that would cost each of them a pass
+/// over all the others.
 class NotifyList {
  public:
   /// Adds a registration; a pair already present keeps its first handler. Always true.
@@ -22,10 +27,10 @@ class NotifyList {
   template <class Visit>
   void ForEachClient(FINotifyType kind, Visit visit) const {
     for (const Registration& r : entries_) {
-      if (r.kind == kind) visit(reinterpret_cast<void*>(r.client));
+      if (r.kind == kind && r.handler != nullptr) visit(reinterpret_cast<void*>(r.client));
     }
   }
-  bool Empty() const { return entries_.empty(); }
+  bool Empty() const { return live_ == 0; }
 
  private:
   struct Registration {
@@ -35,7 +40,11 @@ class NotifyList {
   };
   std::vector<Registration>::const_iterator Locate(std::uintptr_t client, FINotifyType kind) const;
 
+  // Drops the places of detached pairs once they outnumber the registrations.
+  void CompactIfSparse();
+
   std::vector<Registration> entries_;
+  std::size_t live_ = 0;  // entries with a handler
 };
 
 }  // namespace FIHost::detail

@@ -123,6 +123,11 @@ class FIHOST_EXPORT Model {
   static long LiveObjects();
 };
 
+/// Whether member tables give cursors of mode FI::kCursorNamesakeChildren (xel/FINamesakes.h),
+/// for every model of the process; on unless turned off. Off, the host answers as one without
+/// that capability, so that tests and benchmarks can run the library's stepping way as well.
+FIHOST_EXPORT void OfferNamesakeCursors(bool offer);
+
 /// Loads a model from document text. On failure returns null and a message with the line.
 FIHOST_EXPORT std::unique_ptr<Model> LoadModel(const std::string& xml, std::string& error);
 /// Loads a model document from a file.

@@ -4,5 +4,6 @@
 #include "xel/FIAttribute.h"
 #include "xel/FIMessages.h"
 #include "xel/FIModel.h"
+#include "xel/FINamesakes.h"
 #include "xel/XelDebug.h"
 #include "xel/XelSax.h"

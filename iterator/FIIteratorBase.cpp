@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/EntryPoint.h"
+#include "iterator/NamesakeCursors.h"
 #include "iterator/ReferenceMaker.h"
 
 using fi::detail::CursorPtr;
@@ -116,7 +117,8 @@ bool FIIteratorBase::HasChildren() {
 }
 
 template <class Position>
-bool FIIteratorBase::Descend(Position&& position, bool acceptNoEntry, bool catchTableErrors) {
+bool FIIteratorBase::Descend(Position&& position, bool acceptNoEntry, bool catchTableErrors,
+                             int cursorMode) {
   if (!current_ || RevisitCheck()) return false;
   FI::ObjectPtr<FI::EntryTable> table;
   if (catchTableErrors) {
@@ -130,7 +132,7 @@ bool FIIteratorBase::Descend(Position&& position, bool acceptNoEntry, bool catch
   }
   if (!table) return false;
   CursorPtr cursor;
-  table->CreateCursor(cursor.Receive(), FI::kCursorChildren);
+  table->CreateCursor(cursor.Receive(), cursorMode);
   // A new cursor is private already; position() makes sure of it before it moves.
   bool sole = false;
   if (!cursor || !position(cursor, sole)) return false;
@@ -210,6 +212,16 @@ bool FIIteratorBase::MoveToChild(const std::string& name) {
   return Descend(
       [&name](CursorPtr& c, bool& sole) { return SeekNamePrivate(c, sole, FI::kSeekFirst, name); },
       true, false);
+}
+
+bool FIIteratorBase::MoveToNamesake(const std::string& name, int n, bool& answered) {
+  answered = false;
+  return Descend(
+      [&name, n, &answered](CursorPtr& c, bool& sole) {
+        answered = true;
+        return fi::detail::SeekNamesakePrivate(c, sole, name, n);
+      },
+      false, false, FI::kCursorNamesakeChildren);
 }
 
 bool FIIteratorBase::MoveToNext() {

@@ -172,7 +172,11 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
 
   // The common core of the descending moves; position places the new private cursor.
   template <class Position>
-  bool Descend(Position&& position, bool acceptNoEntry, bool catchTableErrors);
+  bool Descend(Position&& position, bool acceptNoEntry, bool catchTableErrors,
+               int cursorMode = FI::kCursorChildren);
+  // Descends to the n-th child named name through a namesake cursor. answered is false when
+  // the host gave no such cursor (nor the move any other answer): the caller steps instead.
+  bool MoveToNamesake(const std::string& name, int n, bool& answered);
   // The common core of the sibling moves; position moves the top frame's cursor. With
   // keepOnFailure the cursor is moved as a copy, so that a failed move changes nothing.
   template <class Position>

@@ -254,6 +254,13 @@ bool FIIteratorBase::MatchKeyedChild(const std::string& name, int count, const F
 
 bool FIIteratorBase::MatchChild(const std::string& name, int count, const FIPathNode* step) {
   const bool named = PicksByName(name);
+  // The count-th child of a name, with no condition to test: the host's name index goes there
+  // directly where it offers namesake cursors, instead of stepping over count siblings.
+  if (named && count > 0 && (step == nullptr || step->GetConditions().empty())) {
+    bool answered = false;
+    const bool moved = MoveToNamesake(name, count, answered);
+    if (answered) return moved;
+  }
   if (named ? !MoveToChild(name) : !MoveToFirstChild()) return false;
   FIAttribute childName;
   for (;;) {

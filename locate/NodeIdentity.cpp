@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "iterator/CursorSharing.h"
+#include "iterator/NamesakeCursors.h"
 
 namespace fi::detail {
 
@@ -62,10 +63,14 @@ std::vector<FIAttribute> KeyValuesOf(const FI::EntryPtr& node) {
 
 int OrdinalAmongSiblings(const FIAttribute& name, const FI::EntryPtr& node,
                          const FI::EntryPtr& parentNode) {
+  const std::string wanted(name.c_str());
+  // The host's name index answers at once; stepping from the first sibling costs one step per
+  // sibling in front, which over many same-named children grows with their square.
+  const int indexed = NamesakesBeforeChild(parentNode, node, wanted);
+  if (indexed >= 0) return indexed;
   int ordinal = 0;
   CursorPtr siblings = MemberCursor(parentNode, FI::kCursorChildren);
   if (!siblings || !MakePrivate(siblings)) return ordinal;
-  const std::string wanted(name.c_str());
   if (!siblings->SeekName(FI::kSeekFirst, wanted)) return ordinal;
   for (;;) {
     FI::EntryPtr entry;
@@ -103,9 +108,21 @@ bool Matches(const NodeIdentity& identity, const FI::EntryPtr& candidate, bool i
 FI::EntryPtr FindAmongChildren(const NodeIdentity& identity, const FI::EntryPtr& parentNode) {
   FI::EntryPtr candidate;
   if (!parentNode || !parentNode->HasChildren()) return candidate;
+  const std::string wanted(identity.name.c_str());
+  // An identity without key values can only be the candidate at its ordinal (the first one
+  // when it knows only its name): the host's name index goes there directly.
+  if (identity.values.empty()) {
+    const int n = identity.nameOnly ? 0 : identity.ordinal;
+    CursorPtr indexed = NamesakeCursorOver(parentNode);
+    if (indexed) {
+      if (n < 0 || !SeekNamesakePrivate(indexed, wanted, n)) return candidate;
+      indexed->GetCurrent(candidate);
+      if (!Matches(identity, candidate, false, n)) candidate.reset();
+      return candidate;
+    }
+  }
   CursorPtr cursor = MemberCursor(parentNode, FI::kCursorChildren);
   if (!cursor || !MakePrivate(cursor)) return candidate;
-  const std::string wanted(identity.name.c_str());
   if (!cursor->SeekName(FI::kSeekFirst, wanted)) return candidate;
   for (int n = 0;; ++n) {
     cursor->GetCurrent(candidate);

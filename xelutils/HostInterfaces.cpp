@@ -2,6 +2,7 @@
 // entry pointer.
 #include "xel/FIMessages.h"
 #include "xel/FIModel.h"
+#include "xel/FINamesakes.h"
 
 namespace FI {
 
@@ -9,6 +10,7 @@ int EntryCursor::S_refcount_on_seek[20] = {};
 
 Display::~Display() = default;
 EntryCursor::~EntryCursor() = default;
+NamesakeCursor::~NamesakeCursor() = default;
 EntryTable::~EntryTable() = default;
 EntryRecord::~EntryRecord() = default;
 Entry::~Entry() = default;

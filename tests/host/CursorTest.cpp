@@ -295,6 +295,103 @@ TEST_F(CursorTest, ChildCursorsOnTheSameEntryCompareEqual) {
   EXPECT_EQ(overA->Compare(endOfB.get()), -endOfB->Compare(overA.get()));
 }
 
+// The namesake side of a cursor made in that mode.
+FI::NamesakeCursor& Namesakes(const CursorPtr& cursor) {
+  return static_cast<FI::NamesakeCursor&>(*cursor);
+}
+
+TEST_F(CursorTest, NamesakeCursorsAnswerFromTheNameIndex) {
+  // kSiblings's short list is scanned; the long one (with a link to a2 as the fourth a) is
+  // searched through the index.
+  FIHost::Model& model = Load(R"(<Model name="R">
+    <Node name="S"><Node name="a" id="1"/><Node name="b"/><Node name="a" id="2"/></Node>
+    <Node name="L">
+      <Node name="a" id="1"/><Node name="b" id="1"/><Node name="a" id="2"/><Node name="c"/>
+      <Node name="a" id="3"/><Link name="a" target="L.a#1"/><Node name="b" id="2"/>
+      <Node name="c"/><Node name="a" id="4"/><Node name="c"/>
+    </Node>
+    <Node name="E"/>
+  </Model>)");
+  struct Case {
+    const char* parent;
+    const char* name;
+    int n;
+    const char* label;  // "<end>" when the seek fails
+  } cases[] = {
+      {"S", "a", 0, "a1"},     {"S", "a", 1, "a2"},     {"S", "a", 2, "<end>"},
+      {"S", "b", 0, "b"},      {"S", "x", 0, "<end>"},  {"L", "a", 0, "a1"},
+      {"L", "a", 2, "a3"},     {"L", "a", 3, "a2"},     {"L", "a", 4, "a4"},
+      {"L", "a", 5, "<end>"},  {"L", "b", 1, "b2"},     {"L", "c", 2, "c"},
+      {"L", "a", -1, "<end>"}, {"E", "a", 0, "<end>"},  {"L", "", 0, "<end>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.parent) + " " + c.name + "#" + std::to_string(c.n));
+    CursorPtr cursor = MemberCursor(model.Find(c.parent), FI::kCursorNamesakeChildren);
+    ASSERT_TRUE(cursor);
+    const bool found = Namesakes(cursor).SeekNamesake(c.name, c.n);
+    EXPECT_EQ(Label(*cursor), c.label);
+    EXPECT_EQ(found, std::string(c.label) != "<end>");
+    if (!found) {
+      EXPECT_TRUE(cursor->AtEnd());
+      EXPECT_EQ(Namesakes(cursor).NamesakesBefore(), -1);
+      continue;
+    }
+    EXPECT_EQ(Namesakes(cursor).NamesakesBefore(), c.n);
+    // A plain child cursor stepped there by name stands on the same entry.
+    CursorPtr stepped = MemberCursor(model.Find(c.parent), FI::kCursorChildren);
+    ASSERT_TRUE(stepped->SeekName(FI::kSeekFirst, c.name));
+    for (int i = 0; i < c.n; ++i) {
+      ASSERT_TRUE(stepped->Seek(FI::kSeekCurrent, 1));
+      ASSERT_TRUE(stepped->SeekName(FI::kSeekCurrent, c.name));
+    }
+    EXPECT_EQ(cursor->Compare(stepped.get()), 0);
+    EXPECT_EQ(stepped->Compare(cursor.get()), 0);
+  }
+}
+
+TEST_F(CursorTest, NamesakeCursorsCopyOnWriteAndFollowChanges) {
+  FIHost::Model& model = Load(kSiblings);
+  CursorPtr cursor = MemberCursor(model.Root(), FI::kCursorNamesakeChildren);
+  ASSERT_TRUE(cursor);
+  ASSERT_TRUE(Namesakes(cursor).SeekNamesake("a", 1));
+  CursorPtr copy = CursorPtr::Adopt(cursor->Clone(true));
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetTypeInfo(), cursor->GetTypeInfo());
+  EXPECT_EQ(Namesakes(copy).NamesakesBefore(), 1);
+  ASSERT_TRUE(Namesakes(copy).SeekNamesake("a", 2));
+  EXPECT_EQ(Label(*copy), "a3");
+  EXPECT_EQ(Label(*cursor), "a2") << "the copy moves alone";
+
+  // An a in front moves every a one place on; a rename takes a name's place away.
+  ASSERT_TRUE(model.Insert(model.Root(), R"(<Node name="a" id="0"/>)", 0));
+  EXPECT_EQ(Label(*copy), "c") << "the copy keeps its position, where c stands now";
+  EXPECT_EQ(Namesakes(copy).NamesakesBefore(), 0);
+  ASSERT_TRUE(Namesakes(cursor).SeekNamesake("a", 3));
+  EXPECT_EQ(Label(*cursor), "a3");
+  ASSERT_TRUE(model.Rename(model.Find("a#1"), "d"));
+  EXPECT_EQ(Namesakes(cursor).NamesakesBefore(), 2);
+  EXPECT_FALSE(Namesakes(cursor).SeekNamesake("a", 3));
+  ASSERT_TRUE(Namesakes(cursor).SeekNamesake("d", 0));
+  EXPECT_EQ(Label(*cursor), "d1");
+  EXPECT_EQ(Namesakes(cursor).NamesakesBefore(), 0);
+}
+
+TEST_F(CursorTest, HostToldToOfferNoNamesakeCursorsAnswersAsOneWithout) {
+  FIHost::Model& model = Load(kSiblings);
+  FI::ObjectPtr<FI::EntryTable> table;
+  ASSERT_TRUE(model.Root()->GetTable(table.Receive()));
+  FIHost::OfferNamesakeCursors(false);
+  CursorPtr none;
+  const bool offered = table->CreateCursor(none.Receive(), FI::kCursorNamesakeChildren);
+  const bool plain = static_cast<bool>(MemberCursor(model.Root(), FI::kCursorChildren));
+  FIHost::OfferNamesakeCursors(true);
+  EXPECT_FALSE(offered);
+  EXPECT_FALSE(none);
+  EXPECT_TRUE(plain);
+  EXPECT_TRUE(table->CreateCursor(none.Receive(), FI::kCursorNamesakeChildren));
+  EXPECT_TRUE(none);
+}
+
 TEST_F(CursorTest, KeyCursorGivesKeyEntriesInOrder) {
   FIHost::Model& model = Load(
       R"(<Model name="R"><Node name="S"><Key value="3"/><Key value="B"/><Node name="x"/></Node></Model>)");

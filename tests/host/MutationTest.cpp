@@ -1,4 +1,5 @@
 // Model changes and the notifications they send; registrations; removed nodes.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,46 @@ TEST_F(MutationTest, RegistrationsFollowAcceptedKindsAndKeepTheFirstHandler) {
   model.SetAccepted(b, 0);
   ASSERT_TRUE(model.Rename(b, "B2"));
   EXPECT_EQ(log_.Take(), Events{"one:1"});
+}
+
+TEST_F(MutationTest, DetachingAndAttachingAgainAmongManyListeners) {
+  FIHost::Model& model = Load(kTree);
+  FI::Entry* b = model.Find("A.B");
+  // Deliveries run in client address order; the log is sorted so that only the set counts.
+  auto delivered = [&](int value) {
+    EXPECT_TRUE(model.SetAttribute(b, "v", value));
+    Events events = log_.Take();
+    std::sort(events.begin(), events.end());
+    return events;
+  };
+  std::vector<NotifyLog::Listener*> listeners;
+  for (int i = 0; i < 40; ++i) listeners.push_back(log_.Make("l" + std::to_string(100 + i)));
+  for (NotifyLog::Listener* l : listeners) ASSERT_TRUE(NotifyLog::Watch(b, l, FINotifyChanged));
+  // Every other one leaves, then a few come back: with a handler of their own this time.
+  for (std::size_t i = 0; i < listeners.size(); i += 2) {
+    ASSERT_TRUE(b->DettachNotify(listeners[i], FINotifyChanged));
+  }
+  EXPECT_FALSE(b->DettachNotify(listeners[0], FINotifyChanged)) << "detached already";
+  static Events returned;
+  returned.clear();
+  auto back = [](void* client, FINotifyType) {
+    returned.push_back(static_cast<NotifyLog::Listener*>(client)->name);
+  };
+  EXPECT_TRUE(b->AttachNotify(listeners[0], FINotifyChanged, back));
+  EXPECT_TRUE(b->AttachNotify(listeners[4], FINotifyChanged, back));
+  Events expected;
+  for (std::size_t i = 1; i < listeners.size(); i += 2) expected.push_back(listeners[i]->name + ":2");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(delivered(1), expected);
+  std::sort(returned.begin(), returned.end());
+  EXPECT_EQ(returned, (Events{"l100", "l104"})) << "a pair attached again takes its new handler";
+  // All of them gone, then one back: only that one hears of the next change.
+  for (NotifyLog::Listener* l : listeners) b->DettachNotify(l, FINotifyChanged);
+  returned.clear();
+  EXPECT_EQ(delivered(2), Events{});
+  EXPECT_TRUE(returned.empty());
+  ASSERT_TRUE(NotifyLog::Watch(b, listeners[7], FINotifyChanged));
+  EXPECT_EQ(delivered(3), Events{"l107:2"});
 }
 
 // Listeners that change registrations while they are being called.
