@@ -120,13 +120,15 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   /// frame, each among the children of the one before it, the last one becoming the current
   /// node. Each frame gets a new cursor standing on the level below it, so that a sibling move
   /// made next starts from there (a frame whose cursor cannot be had keeps its old one). False,
-  /// changing nothing, when found does not have one node per frame or memory runs out.
+  /// changing nothing, when found does not have one node per frame; running out of memory
+  /// throws std::bad_alloc and changes nothing either.
   bool StandOnLevels(std::vector<FI::EntryPtr> found);
 
   /// Whether the nodes held are still the way down: each level's node still among the children
   /// of the node above it (by entry, whatever the names now are). When so, every frame's cursor
   /// stands on its level's node again (a moved one is replaced, not moved, so clones keep
-  /// theirs) and the answer is true; otherwise nothing changes.
+  /// theirs) and the answer is true; otherwise (or when memory runs out, which throws
+  /// std::bad_alloc) nothing changes.
   bool ResettleOnHeldNodes();
 
   /// The node the iterator stands on (may be empty). Borrowed view for the library's own use.

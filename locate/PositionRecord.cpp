@@ -42,24 +42,20 @@ bool PositionRecord::Restore(FIIteratorBase& iterator) {
   const std::size_t depth = iterator.Frames().size();
   if (depth == 0) return true;
   if (levels_.empty() || levels_.size() != depth) return false;
-  try {
-    // Every level below the top must be found again and still answer a name.
-    std::vector<FI::EntryPtr> found;
-    found.reserve(levels_.size());
-    const FI::EntryPtr* parentNode = &top_;
-    for (const NodeIdentity& level : levels_) {
-      FI::EntryPtr levelNode = FindAmongChildren(level, *parentNode);
-      if (!levelNode) return false;
-      FIAttribute name;
-      levelNode->GetName(name);
-      if (name.IsNull()) return false;
-      found.push_back(std::move(levelNode));
-      parentNode = &found.back();
-    }
-    if (!iterator.StandOnLevels(std::move(found))) return false;
-  } catch (const std::bad_alloc&) {
-    return false;
+  // Every level below the top must be found again and still answer a name.
+  std::vector<FI::EntryPtr> found;
+  found.reserve(levels_.size());
+  const FI::EntryPtr* parentNode = &top_;
+  for (const NodeIdentity& level : levels_) {
+    FI::EntryPtr levelNode = FindAmongChildren(level, *parentNode);
+    if (!levelNode) return false;
+    FIAttribute name;
+    levelNode->GetName(name);
+    if (name.IsNull()) return false;
+    found.push_back(std::move(levelNode));
+    parentNode = &found.back();
   }
+  if (!iterator.StandOnLevels(std::move(found))) return false;
   Clear();
   return true;
 }

@@ -25,7 +25,8 @@ class PositionRecord {
   /// iterator there (each frame's cursor on the level below it). True on success, which drops
   /// the record; true also, changing nothing, for an iterator that has not descended. False,
   /// leaving iterator as it was, when nothing is recorded, the depth differs or a level is not
-  /// found again (or no longer answers a name).
+  /// found again (or no longer answers a name). Running out of memory throws std::bad_alloc,
+  /// leaving the iterator and the record as they were.
   bool Restore(FIIteratorBase& iterator);
   /// Drops the record.
   void Clear();

@@ -107,13 +107,20 @@ bool FIReferenceBase::Revalidate() {
   if (state_ == kDeleted) return false;
   if (state_ == kValid) return true;
   DropRegistrations(false);
-  // The node it holds, when still where it was, is the reference's node: a lookup by names and
-  // keys could land on a same-named sibling with the same keys that went in front of it.
-  bool found = iterator_->ResettleOnHeldNodes();
-  if (found) {
-    record_.Clear();  // the held nodes are the position; the record is not needed
-  } else {
-    found = RestoreFromHeldNodes() || record_.Restore(*iterator_);
+  bool found = false;
+  try {
+    // The node it holds, when still where it was, is the reference's node: a lookup by names
+    // and keys could land on a same-named sibling with the same keys that went in front of it.
+    found = iterator_->ResettleOnHeldNodes();
+    if (found) {
+      record_.Clear();  // the held nodes are the position; the record is not needed
+    } else {
+      found = RestoreFromHeldNodes() || record_.Restore(*iterator_);
+    }
+  } catch (const std::bad_alloc&) {
+    // Nothing was decided: the node may well be there. The reference stays stale, this use
+    // fails, and the next one looks again.
+    return false;
   }
   if (found) {
     RenewRegistrations();
@@ -135,20 +142,16 @@ bool FIReferenceBase::RestoreFromHeldNodes() {
   // later changes (a same-named sibling inserted in front, an ancestor renamed, possibly above
   // the ancestor that reports) reach a stale reference without a new record, and would lead it
   // to another node or to none.
-  try {
-    IteratorPtr fresh(static_cast<FIIteratorBase*>(iterator_->Clone()));
-    if (!fresh) return false;
-    fi::detail::PositionRecord now;
-    now.Save(*fresh);
-    if (!now.Restore(*fresh)) return false;  // the earlier record is tried next
-    retired_.reserve(retired_.size() + 1);
-    retired_.push_back(std::move(iterator_));
-    iterator_ = std::move(fresh);
-    record_.Clear();  // it was the replaced iterator's way down
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  IteratorPtr fresh(static_cast<FIIteratorBase*>(iterator_->Clone()));
+  if (!fresh) throw std::bad_alloc();  // the clone fails only for want of memory
+  fi::detail::PositionRecord now;
+  now.Save(*fresh);
+  if (!now.Restore(*fresh)) return false;  // the earlier record is tried next
+  retired_.reserve(retired_.size() + 1);
+  retired_.push_back(std::move(iterator_));
+  iterator_ = std::move(fresh);
+  record_.Clear();  // it was the replaced iterator's way down
+  return true;
 }
 
 void FIReferenceBase::MarkDeleted() {

@@ -226,6 +226,32 @@ TEST_F(AllocationFailureTest, References) {
   });
 }
 
+// A reference that runs out of memory while it looks its node up again has not lost its node:
+// that use fails, the reference stays, and the next use finds the node.
+TEST_F(AllocationFailureTest, ReferencesLookingTheirNodeUpAgain) {
+  // Nothing reports changes to a reference on S10.T: it looks its way up before every use.
+  const unsigned everything = ~0u;
+  Model().SetAccepted(Model().Find("S10.T"), everything & ~(1u << FINotifyDeleted));
+  for (const char* above : {"S10", ""}) {
+    Model().SetAccepted(Model().Find(above), everything & ~(1u << FINotifyInvalid));
+  }
+  IteratorPtr it = At("S10.T");
+  ForEachFailurePoint([&] {
+    ReferencePtr reference(it->CreateReference());
+    ASSERT_TRUE(reference);
+    FIAttribute value;
+    const std::string during = Armed("a reference's lookup", [&] {
+      return std::string(reference->GetAttribute(FIAttribute("value"), value).c_str());
+    });
+    if (!during.empty()) {
+      EXPECT_EQ(during, "10T");
+    }
+    value.Clear();
+    EXPECT_STREQ(reference->GetAttribute(FIAttribute("value"), value).c_str(), "10T")
+        << "the reference gave its node up";
+  });
+}
+
 TEST_F(AllocationFailureTest, CollectionFactories) {
   ForEachFailurePoint([&] {
     CollectionPtr c(Armed("CreateFICollection", [] { return CreateFICollection(); }));
