@@ -82,8 +82,9 @@ class FIMatchesBase final : public FIMatches {
   }
 
   bool Next() override {
-    // The copy gives its cursors back first, so that the walker moves them without copying.
-    if (current_) current_->DropPosition();
+    // The copy gives its cursors back first, so that the walker moves them without copying;
+    // it keeps its levels' nodes for the next copy to reuse those the walker still stands on.
+    if (current_) current_->ReleaseCursors();
     positioned_ = false;
     try {
       onMatch_ = walk_.Next();

@@ -12,12 +12,6 @@ namespace fi::detail {
 
 namespace {
 
-// Whether a child step's name picks children by name ("" and "*" take any), compared without a
-// library call: the walk asks once per candidate.
-bool NamesChildren(const std::string& name) {
-  return !name.empty() && !(name.size() == 1 && name[0] == '*');
-}
-
 // Adds state to sorted states, keeping them sorted and unique.
 void Insert(std::vector<int>& states, int state) {
   auto at = std::lower_bound(states.begin(), states.end(), state);
@@ -49,12 +43,17 @@ bool PathWalk::TestsHold(const ProgramStep& step) {
 }
 
 bool PathWalk::StepHolds(const ProgramStep& step) {
-  return walker_.TestConditionsOf(*step.node) && TestsHold(step);
+  return (!step.conditioned || walker_.TestConditionsOf(*step.node)) && TestsHold(step);
 }
 
 void PathWalk::Close(States& states) {
   final_ = false;
   const int end = static_cast<int>(program_.steps.size());
+  // The common case of a last step's match: the whole program, nothing to close over.
+  if (states.size() == 1 && states.front() == end) {
+    final_ = true;
+    return;
+  }
   for (std::size_t i = 0; i < states.size(); ++i) {
     const int state = states[i];
     if (state == end) {
@@ -105,8 +104,7 @@ bool PathWalk::Descend(const States& states) {
   if (anyDepth && walker_.AllowsCycles() && SeenOnTheWayDown()) return false;
   // One named step alone lets the host find the first child of that name.
   const ProgramStep& only = program_.steps[static_cast<std::size_t>(states.front())];
-  const bool byName =
-      states.size() == 1 && only.kind == ProgramStep::Kind::Child && NamesChildren(only.name);
+  const bool byName = states.size() == 1 && only.kind == ProgramStep::Kind::Child && only.named;
   if (byName ? !walker_.MoveToChild(only.name) : !walker_.MoveToFirstChild()) return false;
   // Levels left behind keep their buffers for the next descent to that depth.
   if (used_ == levels_.size()) levels_.emplace_back();
@@ -134,8 +132,7 @@ void PathWalk::Visit(States& reached) {
     }
     int& remaining = level.remaining[i];
     if (remaining == -2) continue;
-    const bool named = NamesChildren(step.name);
-    if (named && !walker_.MatchName(step.name, scratch)) continue;
+    if (step.named && !walker_.MatchName(step.name, scratch)) continue;
     if (step.hasKey) {
       walker_.KeyText(walker_.frames_.size(), scratch);
       if (std::string_view(scratch.c_str(), static_cast<std::size_t>(scratch.stvallen())) !=
@@ -143,13 +140,13 @@ void PathWalk::Visit(States& reached) {
         continue;
       }
     }
-    if (!walker_.TestConditionsOf(*step.node)) continue;
+    if (step.conditioned && !walker_.TestConditionsOf(*step.node)) continue;
     if (remaining > 0) {
       --remaining;
       continue;
     }
     if (remaining == 0) remaining = -2;  // the counted match; none after it
-    if (TestsHold(step)) reached.push_back(state + 1);
+    if (step.tests.empty() || TestsHold(step)) reached.push_back(state + 1);
   }
   if (reached.size() > 1) {
     std::sort(reached.begin(), reached.end());
