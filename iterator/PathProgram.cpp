@@ -61,6 +61,11 @@ std::unique_ptr<PathProgram> CompileProgram(const FIPathNode* first, FIIterator*
   auto program = std::make_unique<PathProgram>();
   program->levelTests.emplace_back();
   std::vector<ProgramStep>& steps = program->steps;
+  std::size_t length = 0;
+  for (const FIPathNode* node = first; node; node = wholeChain ? node->GetNextNode() : nullptr) {
+    ++length;
+  }
+  steps.reserve(length);
   for (const FIPathNode* node = first; node; node = wholeChain ? node->GetNextNode() : nullptr) {
     if (!node->IsParentStep()) {
       steps.push_back(MakeStep(*node, context));

@@ -23,6 +23,12 @@ void Insert(std::vector<int>& states, int state) {
 PathWalk::PathWalk(FIIteratorBase& walker, const PathProgram& program)
     : walker_(walker), program_(program) {}
 
+namespace {
+// The levels every walk has room for from its first descent, so that a walk a few levels
+// deep does not regrow its stacks.
+constexpr std::size_t kInitialLevels = 8;
+}  // namespace
+
 bool PathWalk::AnyMatch(FIIteratorBase& walker, const PathProgram& program) {
   PathWalk walk(walker, program);
   const bool found = walk.Next();
@@ -106,13 +112,15 @@ bool PathWalk::Descend(const States& states) {
   const ProgramStep& only = program_.steps[static_cast<std::size_t>(states.front())];
   const bool byName = states.size() == 1 && only.kind == ProgramStep::Kind::Child && only.named;
   if (byName ? !walker_.MoveToChild(only.name) : !walker_.MoveToFirstChild()) return false;
-  // Levels left behind keep their buffers for the next descent to that depth.
+  // One stack of positions for all levels: a descent adds no buffer of its own.
+  if (levels_.empty()) {
+    levels_.reserve(kInitialLevels);
+    tried_.reserve(kInitialLevels);
+  }
   if (used_ == levels_.size()) levels_.emplace_back();
-  Level& level = levels_[used_++];
-  level.states.assign(states.begin(), states.end());
-  level.remaining.clear();
+  levels_[used_++] = Level{tried_.size(), states.size()};
   for (int state : states) {
-    level.remaining.push_back(program_.steps[static_cast<std::size_t>(state)].count);
+    tried_.push_back(Tried{state, program_.steps[static_cast<std::size_t>(state)].count});
   }
   return true;
 }
@@ -120,17 +128,17 @@ bool PathWalk::Descend(const States& states) {
 void PathWalk::Visit(States& reached) {
   reached.clear();
   final_ = false;
-  Level& level = levels_[used_ - 1];
+  const Level& level = levels_[used_ - 1];
   if (!walker_.current_) return;
   FIAttribute& scratch = scratch_;
-  for (std::size_t i = 0; i < level.states.size(); ++i) {
-    const int state = level.states[i];
+  for (std::size_t i = level.first; i < level.first + level.size; ++i) {
+    const int state = tried_[i].state;
     const ProgramStep& step = program_.steps[static_cast<std::size_t>(state)];
     if (step.kind == ProgramStep::Kind::AnyDepth) {
       reached.push_back(state);
       continue;
     }
-    int& remaining = level.remaining[i];
+    int& remaining = tried_[i].remaining;
     if (remaining == -2) continue;
     if (step.named && !walker_.MatchName(step.name, scratch)) continue;
     if (step.hasKey) {
@@ -156,12 +164,15 @@ void PathWalk::Visit(States& reached) {
 }
 
 bool PathWalk::Advance() {
-  Level& level = levels_[used_ - 1];
+  const Level& level = levels_[used_ - 1];
   // Every counted position has had its match and nothing else looks at these children.
   bool wanting = false;
-  for (std::size_t i = 0; i < level.states.size() && !wanting; ++i) wanting = level.remaining[i] != -2;
+  for (std::size_t i = level.first; i < level.first + level.size && !wanting; ++i) {
+    wanting = tried_[i].remaining != -2;
+  }
   if (wanting && walker_.MoveToNext()) return true;
   walker_.MoveToParent();
+  tried_.resize(level.first);
   --used_;
   return false;
 }
@@ -206,6 +217,7 @@ bool PathWalk::Next() {
 void PathWalk::Abandon() {
   if (started_ && !done_) walker_.UnwindTo(baseDepth_);
   used_ = 0;
+  tried_.clear();
   pending_.clear();
   done_ = true;
 }
