@@ -29,15 +29,13 @@ bool IsCount(const FIAttribute& value) {
 // The first variable the path names that the start does not define (or, for a count, defines
 // as no count), as the start of an error message; empty when every one is set.
 std::string CheckVariables(const FIPathNode& root, FIIterator& start) {
-  std::vector<const FIPathNode*> pending{&root};
+  std::vector<const FIPathNode*> pending;  // conditions' paths still to check (most have none)
   FIAttribute value;
   auto unset = [&](const std::string& name) {
     return "Parse error, variable %" + name + " is not set in: ";
   };
-  while (!pending.empty()) {
-    const FIPathNode* node = pending.back();
-    pending.pop_back();
-    for (; node; node = node->GetNextNode()) {
+  for (const FIPathNode* chain = &root; chain;) {
+    for (const FIPathNode* node = chain; node; node = node->GetNextNode()) {
       if (node->IsNameVariable() && !start.GetVariable(node->GetName().c_str(), value)) {
         return unset(node->GetName());
       }
@@ -61,6 +59,11 @@ std::string CheckVariables(const FIPathNode& root, FIIterator& start) {
         }
         pending.push_back(condition.GetPath());
       }
+    }
+    chain = nullptr;
+    while (!chain && !pending.empty()) {
+      chain = pending.back();
+      pending.pop_back();
     }
   }
   return std::string();
@@ -148,10 +151,8 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
   auto program = fi::detail::CompileProgram(root.get(), start, problem);
   if (!program) return fail(problem);
   // A condition's path that cannot be walked would only ever fail: refuse it as well.
-  std::vector<const FIPathNode*> chains{root.get()};
-  while (!chains.empty()) {
-    const FIPathNode* chain = chains.back();
-    chains.pop_back();
+  std::vector<const FIPathNode*> chains;  // conditions' paths still to look at
+  for (const FIPathNode* chain = root.get(); chain;) {
     for (const FIPathNode* node = chain; node; node = node->GetNextNode()) {
       for (const FIPathConditionEntry& entry : node->GetConditions()) {
         const FIPathNode* subPath = entry.condition->GetPath();
@@ -160,6 +161,11 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
         }
         chains.push_back(subPath);
       }
+    }
+    chain = nullptr;
+    while (!chain && !chains.empty()) {
+      chain = chains.back();
+      chains.pop_back();
     }
   }
   auto* walker = static_cast<FIIteratorBase*>(start->Clone());

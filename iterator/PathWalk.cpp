@@ -80,7 +80,8 @@ bool PathWalk::Begin() {
     if (level + 1 < program_.levelTests.size() && !walker_.MoveToParent()) return false;
   }
   baseDepth_ = walker_.frames_.size();
-  States states{0};
+  States& states = reached_;
+  states.assign(1, 0);
   Close(states);
   pending_.clear();
   for (int state : states) {
