@@ -71,23 +71,22 @@ std::string CheckVariables(const FIPathNode& root, FIIterator& start) {
 
 class FIMatchesBase final : public FIMatches {
  public:
+  // Out of memory copying the start it throws std::bad_alloc.
   FIMatchesBase(std::unique_ptr<FIPathNode> root,
-                std::unique_ptr<fi::detail::PathProgram> program, FIIteratorBase* walker)
-      : root_(std::move(root)), program_(std::move(program)), walker_(walker),
-        walk_(*walker_, *program_) {
+                std::unique_ptr<fi::detail::PathProgram> program, FIIteratorBase& start)
+      : root_(std::move(root)), program_(std::move(program)),
+        walker_(FI::EntryPtr(), start.AllowsCycles()), walk_(walker_, *program_),
+        current_(FI::EntryPtr(), start.AllowsCycles()) {
+    walker_.CopyPositionOf(start);
     const FIPathNode* last = root_.get();
     while (last->GetNextNode()) last = last->GetNextNode();
     argument_ = last->GetArgument();
-  }
-  ~FIMatchesBase() override {
-    DeleteFIIterator(current_);
-    DeleteFIIterator(walker_);
   }
 
   bool Next() override {
     // The copy gives its cursors back first, so that the walker moves them without copying;
     // it keeps its levels' nodes for the next copy to reuse those the walker still stands on.
-    if (current_) current_->ReleaseCursors();
+    current_.ReleaseCursors();
     positioned_ = false;
     try {
       onMatch_ = walk_.Next();
@@ -99,21 +98,16 @@ class FIMatchesBase final : public FIMatches {
 
   FIIterator* Current() override {
     if (!onMatch_) return nullptr;
-    if (positioned_) return current_;
+    if (positioned_) return &current_;
     // A copy of the walker, made when asked for (the caller must not move the walker itself);
     // the one iterator is kept and set again for every match.
-    if (!current_) {
-      current_ = static_cast<FIIteratorBase*>(walker_->Clone());
-      if (!current_) return nullptr;
-    } else {
-      try {
-        current_->CopyPositionOf(*walker_);
-      } catch (const std::bad_alloc&) {
-        return nullptr;
-      }
+    try {
+      current_.CopyPositionOf(walker_);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
     }
     positioned_ = true;
-    return current_;
+    return &current_;
   }
 
   const FIAttribute& Argument() const override { return argument_; }
@@ -121,9 +115,10 @@ class FIMatchesBase final : public FIMatches {
  private:
   std::unique_ptr<FIPathNode> root_;
   std::unique_ptr<fi::detail::PathProgram> program_;
-  FIIteratorBase* walker_;
+  // Both iterators live here, not apart: a walk costs no allocation of its own for them.
+  FIIteratorBase walker_;
   fi::detail::PathWalk walk_;
-  FIIteratorBase* current_ = nullptr;
+  FIIteratorBase current_;  // handed out; destroyed before the walker
   bool positioned_ = false;  // current_ stands on the walker's match
   bool onMatch_ = false;
   FIAttribute argument_;
@@ -168,14 +163,8 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
       chains.pop_back();
     }
   }
-  auto* walker = static_cast<FIIteratorBase*>(start->Clone());
-  if (!walker) throw std::bad_alloc();
-  try {
-    return new FIMatchesBase(std::move(root), std::move(program), walker);
-  } catch (...) {
-    DeleteFIIterator(walker);
-    throw;
-  }
+  return new FIMatchesBase(std::move(root), std::move(program),
+                           *static_cast<FIIteratorBase*>(start));
 }
 
 }  // namespace
