@@ -157,6 +157,12 @@ void PathWalk::Visit(States& reached) {
     if (remaining == 0) remaining = -2;  // the counted match; none after it
     if (step.tests.empty() || TestsHold(step)) reached.push_back(state + 1);
   }
+  // Most children reach nothing, or just the end of the program: no closure to compute.
+  if (reached.empty()) return;
+  if (reached.size() == 1 && reached.front() == static_cast<int>(program_.steps.size())) {
+    final_ = true;
+    return;
+  }
   if (reached.size() > 1) {
     std::sort(reached.begin(), reached.end());
     reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
