@@ -93,6 +93,7 @@ class FIMatchesBase final : public FIMatches {
     } catch (const std::bad_alloc&) {
       onMatch_ = false;  // out of memory the walk ends
     }
+    if (!onMatch_) current_.DropPosition();  // nothing is held once the walk has ended
     return onMatch_;
   }
 
