@@ -70,14 +70,46 @@ void FIIteratorBase::DropPosition() noexcept {
   untrackedCursors_ = false;
 }
 
+void FIIteratorBase::ReleaseCursors() noexcept {
+  for (FIFrame& frame : frames_) {
+    frame.cursor.reset();
+    frame.soleCursor = false;
+  }
+}
+
 void FIIteratorBase::CopyPositionOf(FIIteratorBase& source) {
-  // What the copy constructor does, into the buffers this iterator already has.
-  DropPosition();
+  // What the copy constructor does, into the buffers this iterator already has. A level still
+  // held from the last copy is kept when it is the very level source stands on (its node and
+  // its variable table, which only this iterator and source share, are the same objects): it
+  // only takes source's cursor again.
+  variables_.reset();
   ClearTables();
   allowCycles_ = source.allowCycles_;
+  const std::size_t depth = source.frames_.size();
+  std::size_t kept = 0;
+  while (kept < frames_.size() && kept < depth && frames_[kept].variables &&
+         frames_[kept].node.get() == source.frames_[kept].node.get() &&
+         frames_[kept].variables.get() == source.frames_[kept].variables.get()) {
+    ++kept;
+  }
+  while (frames_.size() > kept) frames_.pop_back();  // newest level first, as elsewhere
+  current_.reset();
+  if (countedNodes_) {
+    fi::detail::EntryCounts none;
+    frameNodes_.Swap(none);
+    countedNodes_ = false;
+  }
   try {
-    frames_.reserve(source.frames_.size());
-    for (FIFrame& frame : source.frames_) frames_.push_back(FIFrame::Share(frame));
+    for (std::size_t level = 0; level < kept; ++level) {
+      FIFrame& from = source.frames_[level];
+      from.soleCursor = false;
+      frames_[level].cursor = fi::detail::ShareCursor(from.cursor);
+      frames_[level].soleCursor = false;
+    }
+    if (frames_.capacity() < depth) frames_.reserve(depth);
+    for (std::size_t level = kept; level < depth; ++level) {
+      frames_.push_back(FIFrame::Share(source.frames_[level]));
+    }
     if (frames_.size() >= kCountedDepth) {
       fi::detail::EntryCounts counts;
       for (const FIFrame& frame : frames_) counts.Add(frame.node.get());

@@ -139,11 +139,16 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   bool AllowsCycles() const { return allowCycles_; }
   /// Stands where source stands, with its variables and empty display tables, as a clone of
   /// source would, but in this iterator's buffers: the all-matches walk hands out one such copy
-  /// per match. Out of memory it throws and holds no position.
+  /// per match. Levels held from an earlier copy of source that source still stands on are
+  /// kept. Out of memory it throws and holds no position.
   void CopyPositionOf(FIIteratorBase& source);
   /// Gives back every node, cursor and variable table it holds and stands on no node; its
   /// buffers stay for the next CopyPositionOf.
   void DropPosition() noexcept;
+  /// Gives back the cursors of its levels only, so that the iterator it copied can move them
+  /// in place; the levels' nodes and tables stay for the next CopyPositionOf to keep. The
+  /// position is not to be used until then.
+  void ReleaseCursors() noexcept;
   /// ResolveAlias for the library's own loaders: the same answer, except that running out of
   /// memory on the way throws std::bad_alloc instead of giving null or a position short of
   /// the target.

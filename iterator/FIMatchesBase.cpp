@@ -5,7 +5,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "foundation/EntryPoint.h"
@@ -31,15 +30,13 @@ bool IsCount(const FIAttribute& value) {
 // The first variable the path names that the start does not define (or, for a count, defines
 // as no count), as the start of an error message; empty when every one is set.
 std::string CheckVariables(const FIPathNode& root, FIIterator& start) {
-  std::vector<const FIPathNode*> pending{&root};
+  std::vector<const FIPathNode*> pending;  // conditions' paths still to check (most have none)
   FIAttribute value;
   auto unset = [&](const std::string& name) {
     return "Parse error, variable %" + name + " is not set in: ";
   };
-  while (!pending.empty()) {
-    const FIPathNode* node = pending.back();
-    pending.pop_back();
-    for (; node; node = node->GetNextNode()) {
+  for (const FIPathNode* chain = &root; chain;) {
+    for (const FIPathNode* node = chain; node; node = node->GetNextNode()) {
       if (node->IsNameVariable() && !start.GetVariable(node->GetName().c_str(), value)) {
         return unset(node->GetName());
       }
@@ -64,49 +61,52 @@ std::string CheckVariables(const FIPathNode& root, FIIterator& start) {
         pending.push_back(condition.GetPath());
       }
     }
+    chain = nullptr;
+    while (!chain && !pending.empty()) {
+      chain = pending.back();
+      pending.pop_back();
+    }
   }
   return std::string();
 }
 
 class FIMatchesBase final : public FIMatches {
  public:
+  // Out of memory copying the start it throws std::bad_alloc.
   FIMatchesBase(std::unique_ptr<FIPathNode> root,
-                std::unique_ptr<fi::detail::PathProgram> program, FIIteratorBase* walker)
-      : root_(std::move(root)), program_(std::move(program)), walker_(walker),
-        walk_(*walker_, *program_) {
+                std::unique_ptr<fi::detail::PathProgram> program, FIIteratorBase& start)
+      : root_(std::move(root)), program_(std::move(program)),
+        walker_(FI::EntryPtr(), start.AllowsCycles()), walk_(walker_, *program_),
+        current_(FI::EntryPtr(), start.AllowsCycles()) {
+    walker_.CopyPositionOf(start);
     const FIPathNode* last = root_.get();
     while (last->GetNextNode()) last = last->GetNextNode();
     argument_ = last->GetArgument();
   }
-  ~FIMatchesBase() override {
-    DeleteFIIterator(current_);
-    DeleteFIIterator(walker_);
-  }
 
   bool Next() override {
-    // The copy gives its cursors back first, so that the walker moves them without copying.
-    if (current_) current_->DropPosition();
+    // The copy gives its cursors back first, so that the walker moves them without copying;
+    // it keeps its levels' nodes for the next copy to reuse those the walker still stands on.
+    current_.ReleaseCursors();
     positioned_ = false;
     onMatch_ = fi::detail::OrFailure(false, [this] { return walk_.Next(); });  // or the walk ends
+    if (!onMatch_) current_.DropPosition();  // nothing is held once the walk has ended
     return onMatch_;
   }
 
   FIIterator* Current() override {
     if (!onMatch_) return nullptr;
-    if (positioned_) return current_;
+    if (positioned_) return &current_;
     // A copy of the walker, made when asked for (the caller must not move the walker itself);
     // the one iterator is kept and set again for every match.
-    if (!current_) {
-      current_ = static_cast<FIIteratorBase*>(walker_->Clone());
-      if (!current_) return nullptr;
-    } else if (!fi::detail::OrFailure(false, [this] {
-                 current_->CopyPositionOf(*walker_);
-                 return true;
-               })) {
+    if (!fi::detail::OrFailure(false, [this] {
+          current_.CopyPositionOf(walker_);
+          return true;
+        })) {
       return nullptr;
     }
     positioned_ = true;
-    return current_;
+    return &current_;
   }
 
   const FIAttribute& Argument() const override { return argument_; }
@@ -114,9 +114,10 @@ class FIMatchesBase final : public FIMatches {
  private:
   std::unique_ptr<FIPathNode> root_;
   std::unique_ptr<fi::detail::PathProgram> program_;
-  FIIteratorBase* walker_;
+  // Both iterators live here, not apart: a walk costs no allocation of its own for them.
+  FIIteratorBase walker_;
   fi::detail::PathWalk walk_;
-  FIIteratorBase* current_ = nullptr;
+  FIIteratorBase current_;  // handed out; destroyed before the walker
   bool positioned_ = false;  // current_ stands on the walker's match
   bool onMatch_ = false;
   FIAttribute argument_;
@@ -144,10 +145,8 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
   auto program = fi::detail::CompileProgram(root.get(), start, problem);
   if (!program) return fail(problem);
   // A condition's path that cannot be walked would only ever fail: refuse it as well.
-  std::vector<const FIPathNode*> chains{root.get()};
-  while (!chains.empty()) {
-    const FIPathNode* chain = chains.back();
-    chains.pop_back();
+  std::vector<const FIPathNode*> chains;  // conditions' paths still to look at
+  for (const FIPathNode* chain = root.get(); chain;) {
     for (const FIPathNode* node = chain; node; node = node->GetNextNode()) {
       for (const FIPathConditionEntry& entry : node->GetConditions()) {
         const FIPathNode* subPath = entry.condition->GetPath();
@@ -157,15 +156,14 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
         chains.push_back(subPath);
       }
     }
+    chain = nullptr;
+    while (!chain && !chains.empty()) {
+      chain = chains.back();
+      chains.pop_back();
+    }
   }
-  auto* walker = static_cast<FIIteratorBase*>(start->Clone());
-  if (!walker) throw std::bad_alloc();
-  try {
-    return new FIMatchesBase(std::move(root), std::move(program), walker);
-  } catch (...) {
-    DeleteFIIterator(walker);
-    throw;
-  }
+  return new FIMatchesBase(std::move(root), std::move(program),
+                           *static_cast<FIIteratorBase*>(start));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 ProgramStep MakeStep(const FIPathNode& node, FIIterator* context) {
   ProgramStep step;
   step.node = &node;
+  step.conditioned = !node.GetConditions().empty();
   if (node.IsAnyDepth()) {
     step.kind = ProgramStep::Kind::AnyDepth;
     return step;
@@ -22,6 +23,7 @@ ProgramStep MakeStep(const FIPathNode& node, FIIterator* context) {
   FIAttribute name;
   node.GetStepName(context, name);
   step.name.assign(name.c_str(), static_cast<std::size_t>(name.stvallen()));
+  step.named = !step.name.empty() && step.name != "*";
   step.count = node.GetCount(context);
   const FIAttribute& key = node.GetKeyAttribute();
   if (!key.IsNull()) {
@@ -59,6 +61,11 @@ std::unique_ptr<PathProgram> CompileProgram(const FIPathNode* first, FIIterator*
   auto program = std::make_unique<PathProgram>();
   program->levelTests.emplace_back();
   std::vector<ProgramStep>& steps = program->steps;
+  std::size_t length = 0;
+  for (const FIPathNode* node = first; node; node = wholeChain ? node->GetNextNode() : nullptr) {
+    ++length;
+  }
+  steps.reserve(length);
   for (const FIPathNode* node = first; node; node = wholeChain ? node->GetNextNode() : nullptr) {
     if (!node->IsParentStep()) {
       steps.push_back(MakeStep(*node, context));

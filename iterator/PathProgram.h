@@ -22,6 +22,10 @@ struct ProgramStep {
   const FIPathNode* node = nullptr;
   /// Child: the name to match; empty or "*" matches any name.
   std::string name;
+  /// Child: whether name picks children by name (not empty, not "*").
+  bool named = false;
+  /// Whether the step as written has conditions to test (read once, not per candidate).
+  bool conditioned = true;
   /// Child: skip this many matching siblings; -1 takes every match.
   int count = -1;
   /// Child: the key text a match must have, when hasKey.

@@ -12,12 +12,6 @@ namespace fi::detail {
 
 namespace {
 
-// Whether a child step's name picks children by name ("" and "*" take any), compared without a
-// library call: the walk asks once per candidate.
-bool NamesChildren(const std::string& name) {
-  return !name.empty() && !(name.size() == 1 && name[0] == '*');
-}
-
 // Adds state to sorted states, keeping them sorted and unique.
 void Insert(std::vector<int>& states, int state) {
   auto at = std::lower_bound(states.begin(), states.end(), state);
@@ -28,6 +22,12 @@ void Insert(std::vector<int>& states, int state) {
 
 PathWalk::PathWalk(FIIteratorBase& walker, const PathProgram& program)
     : walker_(walker), program_(program) {}
+
+namespace {
+// The levels every walk has room for from its first descent, so that a walk a few levels
+// deep does not regrow its stacks.
+constexpr std::size_t kInitialLevels = 8;
+}  // namespace
 
 bool PathWalk::AnyMatch(FIIteratorBase& walker, const PathProgram& program) {
   PathWalk walk(walker, program);
@@ -49,12 +49,17 @@ bool PathWalk::TestsHold(const ProgramStep& step) {
 }
 
 bool PathWalk::StepHolds(const ProgramStep& step) {
-  return walker_.TestConditionsOf(*step.node) && TestsHold(step);
+  return (!step.conditioned || walker_.TestConditionsOf(*step.node)) && TestsHold(step);
 }
 
 void PathWalk::Close(States& states) {
   final_ = false;
   const int end = static_cast<int>(program_.steps.size());
+  // The common case of a last step's match: the whole program, nothing to close over.
+  if (states.size() == 1 && states.front() == end) {
+    final_ = true;
+    return;
+  }
   for (std::size_t i = 0; i < states.size(); ++i) {
     const int state = states[i];
     if (state == end) {
@@ -75,7 +80,8 @@ bool PathWalk::Begin() {
     if (level + 1 < program_.levelTests.size() && !walker_.MoveToParent()) return false;
   }
   baseDepth_ = walker_.frames_.size();
-  States states{0};
+  States& states = reached_;
+  states.assign(1, 0);
   Close(states);
   pending_.clear();
   for (int state : states) {
@@ -105,16 +111,17 @@ bool PathWalk::Descend(const States& states) {
   if (anyDepth && walker_.AllowsCycles() && SeenOnTheWayDown()) return false;
   // One named step alone lets the host find the first child of that name.
   const ProgramStep& only = program_.steps[static_cast<std::size_t>(states.front())];
-  const bool byName =
-      states.size() == 1 && only.kind == ProgramStep::Kind::Child && NamesChildren(only.name);
+  const bool byName = states.size() == 1 && only.kind == ProgramStep::Kind::Child && only.named;
   if (byName ? !walker_.MoveToChild(only.name) : !walker_.MoveToFirstChild()) return false;
-  // Levels left behind keep their buffers for the next descent to that depth.
+  // One stack of positions for all levels: a descent adds no buffer of its own.
+  if (levels_.empty()) {
+    levels_.reserve(kInitialLevels);
+    tried_.reserve(kInitialLevels);
+  }
   if (used_ == levels_.size()) levels_.emplace_back();
-  Level& level = levels_[used_++];
-  level.states.assign(states.begin(), states.end());
-  level.remaining.clear();
+  levels_[used_++] = Level{tried_.size(), states.size()};
   for (int state : states) {
-    level.remaining.push_back(program_.steps[static_cast<std::size_t>(state)].count);
+    tried_.push_back(Tried{state, program_.steps[static_cast<std::size_t>(state)].count});
   }
   return true;
 }
@@ -122,20 +129,19 @@ bool PathWalk::Descend(const States& states) {
 void PathWalk::Visit(States& reached) {
   reached.clear();
   final_ = false;
-  Level& level = levels_[used_ - 1];
+  const Level& level = levels_[used_ - 1];
   if (!walker_.current_) return;
   FIAttribute& scratch = scratch_;
-  for (std::size_t i = 0; i < level.states.size(); ++i) {
-    const int state = level.states[i];
+  for (std::size_t i = level.first; i < level.first + level.size; ++i) {
+    const int state = tried_[i].state;
     const ProgramStep& step = program_.steps[static_cast<std::size_t>(state)];
     if (step.kind == ProgramStep::Kind::AnyDepth) {
       reached.push_back(state);
       continue;
     }
-    int& remaining = level.remaining[i];
+    int& remaining = tried_[i].remaining;
     if (remaining == -2) continue;
-    const bool named = NamesChildren(step.name);
-    if (named && !walker_.MatchName(step.name, scratch)) continue;
+    if (step.named && !walker_.MatchName(step.name, scratch)) continue;
     if (step.hasKey) {
       walker_.KeyText(walker_.frames_.size(), scratch);
       if (std::string_view(scratch.c_str(), static_cast<std::size_t>(scratch.stvallen())) !=
@@ -143,13 +149,19 @@ void PathWalk::Visit(States& reached) {
         continue;
       }
     }
-    if (!walker_.TestConditionsOf(*step.node)) continue;
+    if (step.conditioned && !walker_.TestConditionsOf(*step.node)) continue;
     if (remaining > 0) {
       --remaining;
       continue;
     }
     if (remaining == 0) remaining = -2;  // the counted match; none after it
-    if (TestsHold(step)) reached.push_back(state + 1);
+    if (step.tests.empty() || TestsHold(step)) reached.push_back(state + 1);
+  }
+  // Most children reach nothing, or just the end of the program: no closure to compute.
+  if (reached.empty()) return;
+  if (reached.size() == 1 && reached.front() == static_cast<int>(program_.steps.size())) {
+    final_ = true;
+    return;
   }
   if (reached.size() > 1) {
     std::sort(reached.begin(), reached.end());
@@ -159,12 +171,15 @@ void PathWalk::Visit(States& reached) {
 }
 
 bool PathWalk::Advance() {
-  Level& level = levels_[used_ - 1];
+  const Level& level = levels_[used_ - 1];
   // Every counted position has had its match and nothing else looks at these children.
   bool wanting = false;
-  for (std::size_t i = 0; i < level.states.size() && !wanting; ++i) wanting = level.remaining[i] != -2;
+  for (std::size_t i = level.first; i < level.first + level.size && !wanting; ++i) {
+    wanting = tried_[i].remaining != -2;
+  }
   if (wanting && walker_.MoveToNext()) return true;
   walker_.MoveToParent();
+  tried_.resize(level.first);
   --used_;
   return false;
 }
@@ -209,6 +224,7 @@ bool PathWalk::Next() {
 void PathWalk::Abandon() {
   if (started_ && !done_) walker_.UnwindTo(baseDepth_);
   used_ = 0;
+  tried_.clear();
   pending_.clear();
   done_ = true;
 }

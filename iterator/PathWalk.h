@@ -40,11 +40,16 @@ class PathWalk {
  private:
   using States = std::vector<int>;
 
-  // The children of one node being tried: the positions at that node that step into children,
-  // and for each counted one the matches it still has to skip (-2 once it has had its match).
+  // A position at the node whose children are tried, and for a counted one the matches it
+  // still has to skip (-2 once it has had its match).
+  struct Tried {
+    int state;
+    int remaining;
+  };
+  // The children of one node being tried: its positions, tried_[first, first + size).
   struct Level {
-    States states;
-    std::vector<int> remaining;
+    std::size_t first = 0;
+    std::size_t size = 0;
   };
 
   bool Begin();
@@ -66,6 +71,7 @@ class PathWalk {
   const PathProgram& program_;
   std::vector<Level> levels_;  // the first used_ are the levels being tried
   std::size_t used_ = 0;
+  std::vector<Tried> tried_;  // the positions of every level being tried, oldest level first
   States pending_;  // positions at the node last given out, still to be carried below it
   States reached_;  // scratch: the positions a visited node reaches
   FIAttribute scratch_;  // scratch: a name or key text read for a comparison

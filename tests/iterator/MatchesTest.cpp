@@ -388,6 +388,60 @@ TEST_F(MatchesTest, EachCurrentStartsAfreshFromTheWalk) {
   EXPECT_STREQ(value.c_str(), "north");
 }
 
+TEST_F(MatchesTest, EachCurrentStandsOnTheWalksLevelsWhereverTheCallerLeftTheLast) {
+  // Whatever the caller did with one match's iterator, the next one has the walk's levels: its
+  // path is the match's and a sibling move from it reaches the match's next sibling. Each
+  // match's iterator is first moved to its own next sibling, then as the case says.
+  struct Action {
+    const char* name;
+    void (*apply)(FIIterator&);
+  };
+  const Action actions[] = {
+      {"none", [](FIIterator&) {}},
+      {"up and across", [](FIIterator& at) {
+         at.MoveToParent();
+         at.MoveToNext();
+         at.MoveToFirstChild();
+       }},
+      {"up and down again, with a variable", [](FIIterator& at) {
+         at.MoveToParent();
+         at.SetVariable("seen", "yes");
+         at.MoveToFirstChild();
+       }},
+      {"to the start and down another way", [](FIIterator& at) {
+         at.MoveTo("^.^.^");
+         at.MoveTo("Streams.S1.T");
+       }},
+      {"past the last sibling", [](FIIterator& at) {
+         while (at.MoveToNext()) {
+         }
+       }},
+  };
+  const List expected = {
+      "P.Units.Pump(P-101).Outlet", "after P.Units.Pump(P-101).T",
+      "P.Units.Pump(P-102).Outlet", "after P.Units.Pump(P-102).T",
+      "P.Units.Pump.Outlet",        "after P.Units.Pump.Outlet",
+      "P.Units.Pump.Outlet",        "after P.Units.Pump.T",
+  };
+  for (const Action& action : actions) {
+    SCOPED_TRACE(action.name);
+    IteratorPtr start = Fresh();
+    FIAttribute error;
+    MatchesPtr matches(CreateFIMatches(start.get(), "Units.Pump.Outlet", error));
+    ASSERT_TRUE(matches);
+    List seen;
+    while (matches->Next()) {
+      FIIterator* at = matches->Current();
+      seen.push_back(PathOf(*at));
+      EXPECT_EQ(at->Depth(), 3);
+      at->MoveToNext();
+      seen.push_back("after " + PathOf(*at));
+      action.apply(*at);
+    }
+    EXPECT_EQ(seen, expected);
+  }
+}
+
 TEST_F(MatchesTest, CyclesBelowAnyDepthEnd) {
   Load(R"(<Model name="C"><Node name="A"><Node name="B"><Link name="A" target="A"/></Node></Node></Model>)");
   for (bool allowCycles : {false, true}) {
