@@ -10,7 +10,9 @@
 #include "collection/FICollectionElement.h"
 #include "collection/KeyValuesText.h"
 
-namespace fi::detail {
+using fi::core::FICollectionElement;
+
+namespace fi::core {
 
 namespace {
 
@@ -109,4 +111,4 @@ bool BackupNodeHandler::HandleElement(const char* name, const SAXAttributes& att
   return true;
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

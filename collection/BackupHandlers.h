@@ -7,10 +7,9 @@
 #include "collection/SelectionList.h"
 #include "xel/XelSax.h"
 
+namespace fi::core {
 class FICollectionBase;
 class FICollectionElement;
-
-namespace fi::detail {
 
 /// The tree and selection list of one Restore, kept apart from the collection until the whole
 /// document has been read. What is not handed over is destroyed with it.
@@ -88,4 +87,4 @@ class BackupNodeHandler : public ElementHandler {
   RestoreState::Made parent_;
 };
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -13,16 +13,19 @@
 #include "foundation/EntryPoint.h"
 #include "iterator/FIIteratorBase.h"
 
-using fi::detail::CollectionHolder;
-using fi::detail::CollectionIteratorHolder;
-using fi::detail::IteratorHolder;
-using fi::detail::OrFailure;
+using fi::core::CollectionHolder;
+using fi::core::CollectionIteratorHolder;
+using fi::core::IteratorHolder;
+using fi::core::OrFailure;
+using fi::core::FICollectionBase;
+using fi::core::FICollectionIteratorBase;
+using fi::core::FIIteratorBase;
 
 namespace {
 
 // The paths of a selection document read into context; the reader's status.
-int ReadSelection(const char* text, fi::detail::SelectionContext& context) {
-  auto first = std::make_unique<fi::detail::SelectionHandler>(context);
+int ReadSelection(const char* text, fi::core::SelectionContext& context) {
+  auto first = std::make_unique<fi::core::SelectionHandler>(context);
   // The top handler owns the first one from the moment its construction starts (it deletes it
   // when it cannot hold it); the storage of a new-expression is had before its argument is
   // evaluated, so a failed allocation leaves first here.
@@ -48,9 +51,9 @@ FICollection* CreateFICollectionFromXelcfWithStatus(FIIterator* base, const char
   int& answer = status != nullptr ? *status : ignored;
   answer = SAX_INVALID_ARGUMENT;
   if (text == nullptr) return nullptr;
-  return fi::detail::OrHandled(
+  return fi::core::OrHandled(
       [&]() -> FICollection* {
-        fi::detail::SelectionContext context(base);
+        fi::core::SelectionContext context(base);
         answer = ReadSelection(text, context);
         if (answer != SAX_OK) return nullptr;
         answer = SAX_WRONG_DOCUMENT;

@@ -4,7 +4,7 @@
 
 #include "FIHolders.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 /// Holds one reference on a collection.
 using CollectionHolder = FI::CollectionPtr;
@@ -13,4 +13,4 @@ using CollectionIteratorHolder = FI::CollectionIteratorPtr;
 /// Owns an iterator.
 using IteratorHolder = FI::IteratorPtr;
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -11,6 +11,9 @@
 #include "collection/KeyValuesText.h"
 #include "collection/SiblingIdentities.h"
 
+using fi::core::FICollectionBase;
+using fi::core::FICollectionElement;
+
 namespace {
 
 constexpr const char* kHeader = "<?xml version=\"1.0\" ?>\n<CollectionBackup>\n";
@@ -44,7 +47,7 @@ void AppendEscaped(const char* text, std::string& out) {
 // table of its own beside the tree, ordered by element for lookup.
 class ListPositions {
  public:
-  explicit ListPositions(const fi::detail::SelectionList& list) {
+  explicit ListPositions(const fi::core::SelectionList& list) {
     positions_.reserve(static_cast<std::size_t>(list.count > 0 ? list.count : 0));
     int position = 0;
     for (const FICollectionElement* e = list.first; e != nullptr; e = e->next) {
@@ -69,7 +72,7 @@ class ListPositions {
 
 class BackupWriter {
  public:
-  BackupWriter(const fi::detail::SelectionList& list, std::string& out)
+  BackupWriter(const fi::core::SelectionList& list, std::string& out)
       : out_(out), positions_(list) {}
 
   // Writes root and the elements below it, parent before children, children in `children`
@@ -81,13 +84,13 @@ class BackupWriter {
       int depth;
       std::size_t start;     // where the element's start tag begins in out_
       std::size_t children;  // where its children begin
-      std::unique_ptr<fi::detail::SiblingIdentities> identities;  // of its children
+      std::unique_ptr<fi::core::SiblingIdentities> identities;  // of its children
     };
     std::vector<Open> open;
     std::size_t start = out_.size();
     if (StartTag(root, 0, nullptr)) {
       open.push_back(Open{&root, root.children.begin(), 0, start, out_.size(),
-                          std::make_unique<fi::detail::SiblingIdentities>(root)});
+                          std::make_unique<fi::core::SiblingIdentities>(root)});
     }
     while (!open.empty()) {
       Open& top = open.back();
@@ -112,7 +115,7 @@ class BackupWriter {
       start = out_.size();
       if (StartTag(*child, depth, top.identities.get())) {
         open.push_back(Open{child, child->children.begin(), depth, start, out_.size(),
-                            std::make_unique<fi::detail::SiblingIdentities>(*child)});
+                            std::make_unique<fi::core::SiblingIdentities>(*child)});
       }
     }
   }
@@ -124,7 +127,7 @@ class BackupWriter {
   // written only when a name alone would find another node: the key values of a node with key
   // entries, the ordinal of one without that has same-named siblings before it.
   bool StartTag(const FICollectionElement& e, int depth,
-                const fi::detail::SiblingIdentities* siblings) {
+                const fi::core::SiblingIdentities* siblings) {
     if (!e.node) return false;
     FIAttribute name;
     e.node->GetName(name);
@@ -147,7 +150,7 @@ class BackupWriter {
       const int ordinal = siblings->OrdinalOf(e);
       if (!keys.empty()) {
         out_ += " keys=\"";
-        fi::detail::AppendKeyValues(keys, out_);
+        fi::core::AppendKeyValues(keys, out_);
         out_ += '"';
       } else if (ordinal > 0) {
         out_ += " ordinal=\"";

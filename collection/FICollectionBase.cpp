@@ -11,7 +11,11 @@
 #include "foundation/EntryPoint.h"
 #include "iterator/FIIteratorBase.h"
 
-using fi::detail::CollectionIteratorHolder;
+using fi::core::CollectionIteratorHolder;
+using fi::core::FICollectionBase;
+using fi::core::FICollectionElement;
+using fi::core::FICollectionIteratorBase;
+using fi::core::FIIteratorBase;
 
 FICollectionBase::FICollectionBase() = default;
 
@@ -20,7 +24,7 @@ FICollectionBase::~FICollectionBase() { DropContent(); }
 void FICollectionBase::DestroyLast(FICollectionBase* collection) { delete collection; }
 
 FICollectionIterator* FICollectionBase::CreateIterator() {
-  return fi::detail::OrFailure(nullptr, [this] { return new FICollectionIteratorBase(*this); });
+  return fi::core::OrFailure(nullptr, [this] { return new FICollectionIteratorBase(*this); });
 }
 
 void FICollectionBase::Refresh() {
@@ -129,7 +133,7 @@ bool FICollectionBase::RemoveAt(int index) {
 FIIterator* FICollectionBase::CreateRootIterator() {
   if (root_ == nullptr) return nullptr;
   FI::EntryPtr node = root_->GetNode();
-  return fi::detail::OrFailure(nullptr, [&] { return new FIIteratorBase(std::move(node), true); });
+  return fi::core::OrFailure(nullptr, [&] { return new FIIteratorBase(std::move(node), true); });
 }
 
 void FICollectionBase::Register(FICollectionIteratorBase* iterator) {
@@ -155,7 +159,7 @@ void FICollectionBase::DropContent() {
   delete old;
 }
 
-void FICollectionBase::Adopt(FICollectionElement* root, const fi::detail::SelectionList& list) {
+void FICollectionBase::Adopt(FICollectionElement* root, const fi::core::SelectionList& list) {
   DropContent();
   root_ = root;
   list_ = list;

@@ -9,6 +9,7 @@
 #include "xel/FIModel.h"
 #include "xel/RefCounted.h"
 
+namespace fi::core {
 class FICollectionElement;
 class FICollectionIteratorBase;
 class FIIteratorBase;
@@ -62,7 +63,7 @@ class FICollectionBase final
   void Merge(FICollectionBase& source);
 
   /// The selection list and its root.
-  fi::detail::SelectionList& List() { return list_; }
+  fi::core::SelectionList& List() { return list_; }
   FICollectionElement* Root() const { return root_; }
   bool IsStale() const { return stale_; }
   /// Whether e is selected in this collection.
@@ -76,7 +77,7 @@ class FICollectionBase final
 
   /// Replaces the whole content by a tree and list built elsewhere (both owned by this
   /// collection's elements from now on).
-  void Adopt(FICollectionElement* root, const fi::detail::SelectionList& list);
+  void Adopt(FICollectionElement* root, const fi::core::SelectionList& list);
 
  private:
   friend class FI::RefCounted<FICollectionBase, FICollection, FI::PlainCount>;
@@ -103,7 +104,9 @@ class FICollectionBase final
   void ForgetPositions(const FICollectionElement* element);
 
   FICollectionElement* root_ = nullptr;
-  fi::detail::SelectionList list_;
+  fi::core::SelectionList list_;
   bool stale_ = false;
   std::vector<FICollectionIteratorBase*> iterators_;
 };
+
+}  // namespace fi::core

@@ -3,6 +3,9 @@
 
 #include <utility>
 
+using fi::core::FICollectionBase;
+using fi::core::FICollectionElement;
+
 bool FICollectionElement::ChildOrder::operator()(const FICollectionElement* a,
                                                  const FICollectionElement* b) const {
   const bool aResolved = static_cast<bool>(a->node);
@@ -40,7 +43,7 @@ FICollectionElement::~FICollectionElement() {
 }
 
 std::vector<FIAttribute> FICollectionElement::KeyValuesOf(const FI::EntryPtr& entry) {
-  return fi::detail::KeyValuesOf(entry);
+  return fi::core::KeyValuesOf(entry);
 }
 
 void FICollectionElement::Capture() {
@@ -48,20 +51,20 @@ void FICollectionElement::Capture() {
   ordinal = 0;
   nameOnly = false;
   if (!node) return;
-  values = fi::detail::KeyValuesOf(node);
+  values = fi::core::KeyValuesOf(node);
   // No key entries: count the same-named siblings before the node.
   if (values.empty() && parent != nullptr) {
-    ordinal = fi::detail::OrdinalAmongSiblings(name, node, parent->GetNode());
+    ordinal = fi::core::OrdinalAmongSiblings(name, node, parent->GetNode());
   }
 }
 
 bool FICollectionElement::Matches(int n) {
-  return fi::detail::Matches(*this, node, parent == nullptr, n);
+  return fi::core::Matches(*this, node, parent == nullptr, n);
 }
 
 void FICollectionElement::FindOwnNode(const FI::EntryPtr& parentNode) {
   node.reset();
-  node = fi::detail::FindAmongChildren(*this, parentNode);
+  node = fi::core::FindAmongChildren(*this, parentNode);
 }
 
 void FICollectionElement::PutBack(ChildSet::node_type handle) {
@@ -112,7 +115,7 @@ void FICollectionElement::RelocateSubtree() {
     }
     std::size_t done = 0;
     try {
-      fi::detail::SameNamedRuns runs;
+      fi::core::SameNamedRuns runs;
       if (element->node && element->node->HasChildren()) {
         for (const ChildSet::node_type& handle : handles) runs.Want(*handle.value());
         runs.Read(element->node);

@@ -10,6 +10,7 @@
 #include "xel/FIAttribute.h"
 #include "xel/FIModel.h"
 
+namespace fi::core {
 class FICollectionBase;
 
 /// Stands for one host node inside a tree of elements that mirrors the host tree from one root
@@ -35,7 +36,7 @@ class FICollectionBase;
 /// A node that gives no member table is treated as a node without key entries and without
 /// children. Walks over the tree (destruction, recursive Relocate, the ancestor chain of GetNode)
 /// use explicit stacks, so arbitrarily deep trees do not deepen the call stack.
-class FICollectionElement : public fi::detail::NodeIdentity {
+class FICollectionElement : public fi::core::NodeIdentity {
  public:
   /// Orders children: resolved elements by node (host Compare < 0), then unresolved ones by the
   /// order in which they were put into the set. Elements holding the same node are equal.
@@ -123,3 +124,5 @@ class FICollectionElement : public fi::detail::NodeIdentity {
   std::uint64_t stamp_ = 0;
   std::uint64_t nextStamp_ = 0;
 };
+
+}  // namespace fi::core

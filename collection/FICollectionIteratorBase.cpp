@@ -20,7 +20,11 @@ constexpr const char* kNoElement = "No element under this node";
 
 }  // namespace
 
-using fi::detail::WithDisplay;
+using fi::core::WithDisplay;
+using fi::core::FICollectionBase;
+using fi::core::FICollectionElement;
+using fi::core::FICollectionIteratorBase;
+using fi::core::FIIteratorBase;
 
 FICollectionIteratorBase::FICollectionIteratorBase(FICollectionBase& collection)
     : current_(collection.List().first), collection_(&collection) {
@@ -182,7 +186,7 @@ FIAttribute& FICollectionIteratorBase::NodeRequestC(const FIAttribute& a, FIAttr
 FIIterator* FICollectionIteratorBase::CreateIterator() {
   if (collection_->IsStale()) collection_->Refresh();
   if (Node() == nullptr) return nullptr;
-  return fi::detail::OrFailure(nullptr, [this]() -> FIIterator* {
+  return fi::core::OrFailure(nullptr, [this]() -> FIIterator* {
     std::vector<FICollectionElement*> chain;
     for (FICollectionElement* e = current_; e != nullptr; e = e->parent) chain.push_back(e);
     auto iterator = std::make_unique<FIIteratorBase>(chain.back()->node, true);
@@ -204,7 +208,7 @@ void FICollectionIteratorBase::Link(FICollectionElement* element, int where) {
 }
 
 bool FICollectionIteratorBase::Insert(FIIterator* position, int where) {
-  return fi::detail::OrFailure(false, [&] { return InsertCounted(position, where, -1); });
+  return fi::core::OrFailure(false, [&] { return InsertCounted(position, where, -1); });
 }
 
 bool FICollectionIteratorBase::InsertCounted(FIIterator* position, int where, int ordinal) {
@@ -220,11 +224,11 @@ bool FICollectionIteratorBase::InsertCollection(FICollection* other, int where) 
   if (source == nullptr) return false;
   // Every element of this collection is selected here already: there is nothing to add.
   if (source == collection_) return true;
-  fi::detail::SelectionList& sourceList = source->List();
-  return fi::detail::OrFailure(false, [&] {
+  fi::core::SelectionList& sourceList = source->List();
+  return fi::core::OrFailure(false, [&] {
     const std::vector<FICollectionElement*> saved = sourceList.SaveOrder();
     // The source keeps its own order however this ends; a merge cut short adds nothing.
-    const fi::detail::ScopeExit restore([&] { sourceList.RestoreOrder(saved); });
+    const fi::core::ScopeExit restore([&] { sourceList.RestoreOrder(saved); });
     collection_->Merge(*source);
     if (where == 1) {
       collection_->List().SpliceBefore(sourceList, current_);

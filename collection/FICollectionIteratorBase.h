@@ -4,6 +4,7 @@
 
 #include "FICollection.h"
 
+namespace fi::core {
 class FICollectionBase;
 class FICollectionElement;
 
@@ -65,3 +66,5 @@ class FICollectionIteratorBase final : public FICollectionIterator {
   FICollectionElement* current_ = nullptr;
   FICollectionBase* collection_;
 };
+
+}  // namespace fi::core

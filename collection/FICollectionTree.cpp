@@ -11,6 +11,11 @@
 #include "collection/FICollectionElement.h"
 #include "iterator/FIIteratorBase.h"
 
+using fi::core::FICollectionBase;
+using fi::core::FICollectionElement;
+using fi::core::FIFrame;
+using fi::core::FIIteratorBase;
+
 namespace {
 
 // The node of level i of a position: frame i's node below the depth, the current node at it.
@@ -164,7 +169,7 @@ void FICollectionBase::RemoveSelected(FICollectionElement* element) {
 namespace {
 
 // Puts m where c stands in list: after c's predecessor (at the front when c had none).
-void PutInPlace(fi::detail::SelectionList& list, FICollectionElement* c, FICollectionElement* m) {
+void PutInPlace(fi::core::SelectionList& list, FICollectionElement* c, FICollectionElement* m) {
   FICollectionElement* before = c->prev;
   list.Unlink(c);
   list.LinkAfter(m, before);
@@ -174,7 +179,7 @@ void PutInPlace(fi::detail::SelectionList& list, FICollectionElement* c, FIColle
 
 void FICollectionBase::Merge(FICollectionBase& source) {
   if (source.root_ == nullptr) return;
-  fi::detail::SelectionList& sourceList = source.list_;
+  fi::core::SelectionList& sourceList = source.list_;
   std::vector<FICollectionElement*> made;  // in the order made: parents before children
   try {
     if (root_ == nullptr) {
@@ -214,7 +219,7 @@ void FICollectionBase::Merge(FICollectionBase& source) {
 
 void FICollectionBase::MergeTrees(FICollectionBase& source,
                                   std::vector<FICollectionElement*>& made) {
-  fi::detail::SelectionList& sourceList = source.list_;
+  fi::core::SelectionList& sourceList = source.list_;
   if (sourceList.Holds(source.root_)) {
     if (IsSelected(root_)) {
       sourceList.Unlink(source.root_);

@@ -1,7 +1,7 @@
 // The text form of a node's key values inside a backup document.
 #include "collection/KeyValuesText.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::vector<FIAttribute> ReadKeyValues(const char* text) {
   return values;
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -7,7 +7,7 @@
 
 #include "xel/FIAttribute.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 /// Appends values as one attribute value: the values' text forms joined by ','. Inside a value,
 /// '%', ',', '~', the characters that markup gives a meaning ('"', '\'', '&', '<', '>'), the
@@ -20,4 +20,4 @@ void AppendKeyValues(const std::vector<FIAttribute>& values, std::string& out);
 /// digits stands for itself.
 std::vector<FIAttribute> ReadKeyValues(const char* text);
 
-}  // namespace fi::detail
+}  // namespace fi::core

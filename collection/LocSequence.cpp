@@ -7,7 +7,9 @@
 
 #include "collection/FICollectionElement.h"
 
-namespace fi::detail {
+using fi::core::FICollectionElement;
+
+namespace fi::core {
 
 namespace {
 
@@ -150,4 +152,4 @@ void LocSequence::LinkInto(SelectionList& list) const {
   }
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

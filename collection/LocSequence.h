@@ -7,9 +7,8 @@
 
 #include "collection/SelectionList.h"
 
+namespace fi::core {
 class FICollectionElement;
-
-namespace fi::detail {
 
 /// The selection list of a backup being read. Link places an element exactly where a walk from
 /// the front of the list would (LinkByLoc):
@@ -67,4 +66,4 @@ struct LocSequence::Node {
   Node* parent;
 };
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -8,7 +8,9 @@
 #include "collection/CollectionHolders.h"
 #include "iterator/FIIteratorBase.h"
 
-namespace fi::detail {
+using fi::core::FIIteratorBase;
+
+namespace fi::core {
 
 PathPrefixNode::~PathPrefixNode() {
   // The work list never holds more than the nodes below, for which teardown_ has room.
@@ -99,4 +101,4 @@ FIIterator* PathPrefixNode::Lookup(std::string_view text) {
   }
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

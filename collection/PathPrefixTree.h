@@ -10,7 +10,7 @@
 
 class FIIterator;
 
-namespace fi::detail {
+namespace fi::core {
 
 /// One resolved leading part. Its iterator stands where the keys on the way from the root lead;
 /// the root's iterator is the caller's and is not owned. Each key is one step as the resolution
@@ -46,4 +46,4 @@ class PathPrefixNode {
   std::size_t below_ = 0;  // nodes below this one
 };
 
-}  // namespace fi::detail
+}  // namespace fi::core

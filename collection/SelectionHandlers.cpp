@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace fi::detail {
+namespace fi::core {
 
 namespace {
 
@@ -47,4 +47,4 @@ void PathHandler::HandleEndElement(const char*) {
   text_.clear();
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -10,7 +10,7 @@
 
 class FIIterator;
 
-namespace fi::detail {
+namespace fi::core {
 
 /// One call of CreateFICollectionFromXelcf: the caller's iterator, the path texts read, and the
 /// prefix tree that resolves them from the caller's iterator.
@@ -72,4 +72,4 @@ class PathHandler : public ElementHandler {
   std::string text_;
 };
 
-}  // namespace fi::detail
+}  // namespace fi::core

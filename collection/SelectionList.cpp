@@ -3,7 +3,9 @@
 
 #include "collection/FICollectionElement.h"
 
-namespace fi::detail {
+using fi::core::FICollectionElement;
+
+namespace fi::core {
 
 bool SelectionList::Holds(const FICollectionElement* e) const {
   return e != nullptr && (e->prev != nullptr || first == e);
@@ -109,4 +111,4 @@ void SelectionList::RestoreOrder(const std::vector<FICollectionElement*>& order)
   for (FICollectionElement* e : order) LinkBefore(e, nullptr);
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -4,9 +4,8 @@
 
 #include <vector>
 
+namespace fi::core {
 class FICollectionElement;
-
-namespace fi::detail {
 
 /// Ends and length of a chain of elements linked through next and prev. The list owns nothing.
 struct SelectionList {
@@ -39,4 +38,4 @@ struct SelectionList {
   void RestoreOrder(const std::vector<FICollectionElement*>& order);
 };
 
-}  // namespace fi::detail
+}  // namespace fi::core

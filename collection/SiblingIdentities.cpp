@@ -7,7 +7,9 @@
 #include "iterator/CursorSharing.h"
 #include "iterator/NamesakeCursors.h"
 
-namespace fi::detail {
+using fi::core::FICollectionElement;
+
+namespace fi::core {
 
 SiblingIdentities::SiblingIdentities(const FICollectionElement& parent) {
   std::map<std::string, std::size_t> keylessByName;
@@ -81,4 +83,4 @@ int SiblingIdentities::OrdinalOf(const FICollectionElement& child) const {
   return it != identities_.end() ? it->second.ordinal : 0;
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -9,9 +9,8 @@
 #include "xel/FIAttribute.h"
 #include "xel/FIModel.h"
 
+namespace fi::core {
 class FICollectionElement;
-
-namespace fi::detail {
 
 /// For every child of one element that holds a node: the key values of a node with key entries,
 /// or, for a node without, the number of same-named children of the parent's node before it.
@@ -47,4 +46,4 @@ class SiblingIdentities {
   std::unordered_map<const FICollectionElement*, Identity> identities_;
 };
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -3,7 +3,7 @@
 
 #include "xel/FIModel.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 /// Binds display to node while it lives and takes it back (null) when it goes, even when the
 /// request made meanwhile raises an error.
@@ -27,4 +27,4 @@ void WithDisplay(FI::Entry& node, FI::Display* display, Request&& request) {
   request();
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

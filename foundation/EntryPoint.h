@@ -9,7 +9,7 @@
 #include <new>
 #include <utility>
 
-namespace fi::detail {
+namespace fi::core {
 
 /// Answers what body returns, or what onOutOfMemory returns when body runs out of memory.
 template <class Body, class OnOutOfMemory>
@@ -33,4 +33,4 @@ void OrNothing(Body&& body) {
   OrHandled(std::forward<Body>(body), [] {});
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace fi::detail {
+namespace fi::core {
 
 /// Runs action once when destroyed (leaving the scope normally or by an exception), unless
 /// Dismiss was called. The action must not throw.
@@ -25,4 +25,4 @@ class ScopeExit {
   bool armed_ = true;
 };
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -11,6 +11,9 @@
 #include "path/FIPathNode.h"
 #include "path/PathGrammar.h"
 
+using fi::core::FIPathConditionEntry;
+using fi::core::FIPathNode;
+
 namespace {
 
 using fuzzsupport::PathPtr;
@@ -238,7 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole = text;
     FIPathNode wholeRoot;
     FIAttribute wholeError;
-    if (!fi::detail::ParseWholePath(whole, wholeRoot, wholeError)) {
+    if (!fi::core::ParseWholePath(whole, wholeRoot, wholeError)) {
       FUZZ_CHECK_MSG(std::string(wholeError.c_str()).rfind("Parse error, end of path expected", 0) == 0,
                      "%s", wholeError.c_str());
     } else {

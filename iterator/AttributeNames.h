@@ -5,7 +5,7 @@
 
 #include "xel/FIAttribute.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 /// "value": the attribute of key entries and of the nodes a condition compares by default.
 inline const FIAttribute& ValueName() {
@@ -19,4 +19,4 @@ inline const std::string& IdName() {
   return name;
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

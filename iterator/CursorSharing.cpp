@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace fi::detail {
+namespace fi::core {
 
 CursorPtr ShareCursor(const CursorPtr& cursor) {
   if (!cursor) return CursorPtr();
@@ -72,4 +72,4 @@ bool SeekEntryPrivate(CursorPtr& cursor, int origin, const FI::EntryPtr& entry) 
   return SeekEntryPrivate(cursor, sole, origin, entry);
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -5,7 +5,7 @@
 
 #include "xel/FIModel.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 using CursorPtr = FI::ObjectPtr<FI::EntryCursor>;
 
@@ -33,4 +33,4 @@ bool SeekNamePrivate(CursorPtr& cursor, int origin, const std::string& name);
 bool SeekEntryPrivate(CursorPtr& cursor, bool& sole, int origin, const FI::EntryPtr& entry);
 bool SeekEntryPrivate(CursorPtr& cursor, int origin, const FI::EntryPtr& entry);
 
-}  // namespace fi::detail
+}  // namespace fi::core

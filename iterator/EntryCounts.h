@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-namespace fi::detail {
+namespace fi::core {
 
 /// A multiset of node addresses: open addressing with linear probing, grown at half load, slots
 /// emptied by shifting later ones back (no tombstones), so adding and removing stay O(1) however
@@ -109,4 +109,4 @@ inline void EntryCounts::Swap(EntryCounts& other) noexcept {
   std::swap(used_, other.used_);
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

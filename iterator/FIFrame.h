@@ -5,13 +5,15 @@
 #include "iterator/FIVariableTable.h"
 #include "xel/FIModel.h"
 
+namespace fi::core {
+
 /// One level descended: the node the iterator stood on before descending, a cursor over its
 /// children standing on the child below, and that level's variables. Destroyed in the order
 /// variables, cursor, node (the reverse of the fields).
 struct FIFrame {
   FI::EntryPtr node;
   /// May be empty only when the host gave no cursor.
-  fi::detail::CursorPtr cursor;
+  fi::core::CursorPtr cursor;
   /// Empty while the level has no variables and nobody else shares the level: the table is made
   /// when the level is written or shared (see Share), so an empty table costs nothing.
   FI::ObjectPtr<FIVariableTable> variables;
@@ -25,3 +27,5 @@ struct FIFrame {
   /// source has moved up, is seen by both. Neither frame is the cursor's sole holder after.
   static FIFrame Share(FIFrame& source);
 };
+
+}  // namespace fi::core

@@ -6,6 +6,8 @@
 #include "foundation/EntryPoint.h"
 #include "iterator/FIIteratorBase.h"
 
+using fi::core::FIIteratorBase;
+
 FIIterator::~FIIterator() = default;
 
 FIIterator* FIIterator::ResolveAlias(const char* text, const char** rest) {
@@ -16,7 +18,7 @@ FIIterator* FIIterator::ResolveAlias(const char* text, const char** rest) {
 extern "C" {
 
 FIIterator* CreateBaseFIIterator(FI::Entry* node, bool allowCycles) {
-  return fi::detail::OrFailure(
+  return fi::core::OrFailure(
       nullptr, [&] { return new FIIteratorBase(FI::EntryPtr::Retain(node), allowCycles); });
 }
 

@@ -4,9 +4,10 @@
 #include "iterator/AttributeNames.h"
 #include "iterator/FIIteratorBase.h"
 
-using fi::detail::CursorPtr;
-using fi::detail::SeekPrivate;
-using fi::detail::WithDisplay;
+using fi::core::CursorPtr;
+using fi::core::SeekPrivate;
+using fi::core::WithDisplay;
+using fi::core::FIIteratorBase;
 
 namespace {
 
@@ -71,7 +72,7 @@ void FIIteratorBase::KeyText(std::size_t level, FIAttribute& out) {
   if (!cursor || !SeekPrivate(cursor, FI::kSeekFirst, 0)) return;
   FI::EntryPtr entry;
   cursor->GetCurrent(entry);
-  if (entry) entry->GetAttribute(fi::detail::ValueName(), out);
+  if (entry) entry->GetAttribute(fi::core::ValueName(), out);
   FIAttribute value;
   while (SeekPrivate(cursor, FI::kSeekCurrent, 1)) {
     out.Append(", ");
@@ -79,7 +80,7 @@ void FIIteratorBase::KeyText(std::size_t level, FIAttribute& out) {
     cursor->GetCurrent(entry);
     if (!entry) continue;
     value.Clear();
-    entry->GetAttribute(fi::detail::ValueName(), value);
+    entry->GetAttribute(fi::core::ValueName(), value);
     out.Append(value);
   }
 }

@@ -9,10 +9,12 @@
 #include "iterator/NamesakeCursors.h"
 #include "iterator/ReferenceMaker.h"
 
-using fi::detail::CursorPtr;
-using fi::detail::SeekEntryPrivate;
-using fi::detail::SeekNamePrivate;
-using fi::detail::SeekPrivate;
+using fi::core::CursorPtr;
+using fi::core::SeekEntryPrivate;
+using fi::core::SeekNamePrivate;
+using fi::core::SeekPrivate;
+using fi::core::FIFrame;
+using fi::core::FIIteratorBase;
 
 namespace {
 
@@ -25,7 +27,7 @@ constexpr std::size_t kCountedDepth = 8;
 
 // The reference layer's maker, installed while the library is loaded (constant-initialised, so
 // installing it from another file's initialiser is safe).
-fi::detail::ReferenceMaker referenceMaker = nullptr;
+fi::core::ReferenceMaker referenceMaker = nullptr;
 
 // Orders two nodes; "no node" sorts before any node and equals only itself.
 int CompareNodes(const FI::EntryPtr& a, const FI::EntryPtr& b) {
@@ -63,7 +65,7 @@ void FIIteratorBase::DropPosition() noexcept {
   while (!frames_.empty()) frames_.pop_back();
   current_.reset();
   if (countedNodes_) {
-    fi::detail::EntryCounts none;
+    fi::core::EntryCounts none;
     frameNodes_.Swap(none);
     countedNodes_ = false;
   }
@@ -95,7 +97,7 @@ void FIIteratorBase::CopyPositionOf(FIIteratorBase& source) {
   while (frames_.size() > kept) frames_.pop_back();  // newest level first, as elsewhere
   current_.reset();
   if (countedNodes_) {
-    fi::detail::EntryCounts none;
+    fi::core::EntryCounts none;
     frameNodes_.Swap(none);
     countedNodes_ = false;
   }
@@ -103,7 +105,7 @@ void FIIteratorBase::CopyPositionOf(FIIteratorBase& source) {
     for (std::size_t level = 0; level < kept; ++level) {
       FIFrame& from = source.frames_[level];
       from.soleCursor = false;
-      frames_[level].cursor = fi::detail::ShareCursor(from.cursor);
+      frames_[level].cursor = fi::core::ShareCursor(from.cursor);
       frames_[level].soleCursor = false;
     }
     if (frames_.capacity() < depth) frames_.reserve(depth);
@@ -111,7 +113,7 @@ void FIIteratorBase::CopyPositionOf(FIIteratorBase& source) {
       frames_.push_back(FIFrame::Share(source.frames_[level]));
     }
     if (frames_.size() >= kCountedDepth) {
-      fi::detail::EntryCounts counts;
+      fi::core::EntryCounts counts;
       for (const FIFrame& frame : frames_) counts.Add(frame.node.get());
       frameNodes_.Swap(counts);
       countedNodes_ = true;
@@ -133,14 +135,14 @@ FIIteratorBase::~FIIteratorBase() {
 }
 
 FIIterator* FIIteratorBase::Clone() {
-  return fi::detail::OrFailure(nullptr, [this] { return new FIIteratorBase(*this); });
+  return fi::core::OrFailure(nullptr, [this] { return new FIIteratorBase(*this); });
 }
 
-void fi::detail::SetReferenceMaker(ReferenceMaker maker) { referenceMaker = maker; }
+void fi::core::SetReferenceMaker(ReferenceMaker maker) { referenceMaker = maker; }
 
 FIReference* FIIteratorBase::CreateReference() {
   if (referenceMaker == nullptr) return nullptr;
-  return fi::detail::OrFailure(nullptr, [this] { return referenceMaker(*this); });
+  return fi::core::OrFailure(nullptr, [this] { return referenceMaker(*this); });
 }
 
 bool FIIteratorBase::HasChildren() {
@@ -176,7 +178,7 @@ bool FIIteratorBase::Descend(Position&& position, bool acceptNoEntry, bool catch
   if (countedNodes_) {
     frameNodes_.Add(current_.get());  // an extra count only makes the check compare more
   } else if (frames_.size() + 1 >= kCountedDepth) {
-    fi::detail::EntryCounts counts;
+    fi::core::EntryCounts counts;
     for (const FIFrame& older : frames_) counts.Add(older.node.get());
     counts.Add(current_.get());
     frameNodes_.Swap(counts);
@@ -199,7 +201,7 @@ bool FIIteratorBase::MoveSibling(Position&& position, bool keepOnFailure) {
   bool moved;
   if (keepOnFailure) {
     // Moved as a second holder, so the copy on write leaves the frame's cursor where it was.
-    CursorPtr moving = fi::detail::ShareCursor(top.cursor);
+    CursorPtr moving = fi::core::ShareCursor(top.cursor);
     bool sole = false;
     if (!moving || !position(moving, sole)) return false;
     top.cursor = std::move(moving);
@@ -251,7 +253,7 @@ bool FIIteratorBase::MoveToNamesake(const std::string& name, int n, bool& answer
   return Descend(
       [&name, n, &answered](CursorPtr& c, bool& sole) {
         answered = true;
-        return fi::detail::SeekNamesakePrivate(c, sole, name, n);
+        return fi::core::SeekNamesakePrivate(c, sole, name, n);
       },
       false, false, FI::kCursorNamesakeChildren);
 }
@@ -307,7 +309,7 @@ void FIIteratorBase::UnwindTo(std::size_t depth) {
 }
 
 bool FIIteratorBase::CountFrameNodes(const FI::EntryPtr* nodes, std::size_t size,
-                                     fi::detail::EntryCounts& counts) {
+                                     fi::core::EntryCounts& counts) {
   if (size < kCountedDepth) return false;
   for (std::size_t i = 0; i < size; ++i) counts.Add(nodes[i].get());
   return true;

@@ -13,12 +13,14 @@
 #include "iterator/FIVariableTable.h"
 #include "xel/FIModel.h"
 
+namespace fi::core {
 class FIPathNode;
 
-namespace fi::detail {
 class PathWalk;
 struct PathProgram;
 }
+
+namespace fi::core {
 
 /// The implementation of FIIterator. Its position is the current node plus one frame per level
 /// descended; the display part is handed to the host around wrapped node requests. Paths given
@@ -155,7 +157,7 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   FIIterator* ResolveAliasOrThrow(const char* text, const char** rest);
 
  private:
-  friend class fi::detail::PathWalk;
+  friend class fi::core::PathWalk;
 
   // Evaluate for a chain of this library's steps (null: selects nothing). Running out of memory
   // throws std::bad_alloc once the iterator is back where it started.
@@ -196,7 +198,7 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // Counts the frame nodes for the revisit check into counts (empty), when there are enough of
   // them to be worth counting; false when not counted.
   static bool CountFrameNodes(const FI::EntryPtr* nodes, std::size_t size,
-                              fi::detail::EntryCounts& counts);
+                              fi::core::EntryCounts& counts);
   // Pops frames until the depth is depth again.
   void UnwindTo(std::size_t depth);
 
@@ -242,7 +244,7 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // different nodes' children stand at one position only when they stand on one entry, so the
   // revisit check compares cursors only when the top frame's node occurs in an older frame too
   // or the current node occurs in a frame.
-  fi::detail::EntryCounts frameNodes_;
+  fi::core::EntryCounts frameNodes_;
   // Whether frameNodes_ is kept (only from a few levels down; see CountFrameNodes).
   bool countedNodes_ = false;
   // Set when a frame may keep a cursor over another node's children than its own node's (a
@@ -250,3 +252,5 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // every frame's cursor.
   bool untrackedCursors_ = false;
 };
+
+}  // namespace fi::core

@@ -10,9 +10,10 @@
 #include "FIPath.h"
 #include "iterator/AttributeNames.h"
 
-using fi::detail::CursorPtr;
-using fi::detail::SeekNamePrivate;
-using fi::detail::SeekPrivate;
+using fi::core::CursorPtr;
+using fi::core::SeekNamePrivate;
+using fi::core::SeekPrivate;
+using fi::core::FIIteratorBase;
 
 namespace {
 
@@ -117,7 +118,7 @@ void FIIteratorBase::AppendAttributes(FIAttribute& out, int mode, int count,
   record->CreateCursor(cursor.Receive());
   if (!cursor) return;
   FIAttribute value;
-  if (SeekNamePrivate(cursor, FI::kSeekFirst, fi::detail::IdName())) {
+  if (SeekNamePrivate(cursor, FI::kSeekFirst, fi::core::IdName())) {
     cursor->GetCurrent(value);
     out.Append(" id=\"");
     AppendValue(out, value);

@@ -14,6 +14,10 @@
 #include "iterator/ValueOrder.h"
 #include "path/FIPathNode.h"
 
+using fi::core::FIIteratorBase;
+using fi::core::FIPathConditionEntry;
+using fi::core::FIPathNode;
+
 namespace {
 
 std::string_view TextOf(const FIAttribute& value) {
@@ -96,13 +100,13 @@ bool IsPlainPath(const std::string& text) {
 
 bool FIIteratorBase::MoveTo(const std::string& path) {
   // A path that cannot be parsed or walked for want of memory fails the move.
-  return fi::detail::OrFailure(false, [&] {
+  return fi::core::OrFailure(false, [&] {
     if (IsPlainPath(path)) return MoveAlongNames(path);
     FIParser parser;
     FIPathNode root;
     FIAttribute error;
     parser = path;
-    if (!fi::detail::ParseStep(parser, root, error)) return false;
+    if (!fi::core::ParseStep(parser, root, error)) return false;
     FIAttribute argument;
     return EvaluateChain(&root, argument);
   });
@@ -112,7 +116,7 @@ bool FIIteratorBase::MoveAlongNames(const std::string& path) {
   // Step by step as Evaluate walks the chain the parser would make of the same text; a move
   // that fails or is cut short goes back to where it started.
   const std::size_t start = frames_.size();
-  fi::detail::ScopeExit unwind([this, start] { UnwindTo(start); });
+  fi::core::ScopeExit unwind([this, start] { UnwindTo(start); });
   std::string name;
   for (std::size_t from = 0;;) {
     std::size_t end = path.find('.', from);
@@ -138,17 +142,17 @@ bool FIIteratorBase::MoveTo(FIPath* path) {
 bool FIIteratorBase::Evaluate(FIPath* path, FIAttribute& argument) {
   // A tree that this library's parser did not make selects nothing; out of memory neither
   // does the path.
-  return fi::detail::OrFailure(false,
+  return fi::core::OrFailure(false,
                                [&] { return EvaluateChain(FIPathNode::From(path), argument); });
 }
 
 bool FIIteratorBase::EvaluateChain(const FIPathNode* first, FIAttribute& argument) {
   if (!first) return false;
-  if (fi::detail::NeedsWalk(first)) return EvaluateByWalk(*first, argument, true);
+  if (fi::core::NeedsWalk(first)) return EvaluateByWalk(*first, argument, true);
   // Step by step without recursion: a step that fails leaves the depth as it found it, and
   // every step before it gives back its own descent, so a failure returns to the start.
   const std::size_t start = frames_.size();
-  fi::detail::ScopeExit unwind([this, start] { UnwindTo(start); });
+  fi::core::ScopeExit unwind([this, start] { UnwindTo(start); });
   for (const FIPathNode* step = first;; step = step->GetNextNode()) {
     if (!MatchStepOf(*step)) return false;
     if (!step->GetNextNode()) {
@@ -170,7 +174,7 @@ bool FIIteratorBase::MatchName(std::string_view expected, FIAttribute& scratch) 
 bool FIIteratorBase::EvaluateByWalk(const FIPathNode& first, FIAttribute& argument,
                                     bool wholeChain) {
   std::string problem;
-  auto program = fi::detail::CompileProgram(&first, this, problem, wholeChain);
+  auto program = fi::core::CompileProgram(&first, this, problem, wholeChain);
   if (!program) return false;
   const FIPathNode* last = &first;
   while (wholeChain && last->GetNextNode()) last = last->GetNextNode();
@@ -178,8 +182,8 @@ bool FIIteratorBase::EvaluateByWalk(const FIPathNode& first, FIAttribute& argume
     // The walk goes down from here and comes back when it finds nothing, or when it is cut
     // short for want of memory.
     const std::size_t start = frames_.size();
-    fi::detail::ScopeExit unwind([this, start] { UnwindTo(start); });
-    fi::detail::PathWalk walk(*this, *program);
+    fi::core::ScopeExit unwind([this, start] { UnwindTo(start); });
+    fi::core::PathWalk walk(*this, *program);
     if (!walk.Next()) return false;
     argument = last->GetArgument();
     unwind.Dismiss();
@@ -190,7 +194,7 @@ bool FIIteratorBase::EvaluateByWalk(const FIPathNode& first, FIAttribute& argume
   if (!copy) throw std::bad_alloc();
   const FI::IteratorPtr owner(copy);
   auto& walker = static_cast<FIIteratorBase&>(*copy);
-  fi::detail::PathWalk walk(walker, *program);
+  fi::core::PathWalk walk(walker, *program);
   if (!walk.Next()) return false;
   TakePosition(walker);
   argument = last->GetArgument();
@@ -209,7 +213,7 @@ void FIIteratorBase::TakePosition(FIIteratorBase& other) noexcept {
 
 bool FIIteratorBase::MatchStep(FIPath* path) {
   const FIPathNode* step = FIPathNode::From(path);
-  return step != nullptr && fi::detail::OrFailure(false, [&] { return MatchStepOf(*step); });
+  return step != nullptr && fi::core::OrFailure(false, [&] { return MatchStepOf(*step); });
 }
 
 bool FIIteratorBase::MatchStepOf(const FIPathNode& step) {
@@ -332,7 +336,7 @@ bool StaysOnTheNode(const FIPathNode* step, FIIterator* context) {
 bool FIIteratorBase::TestByWalk(FIPathCondition& condition, bool firstOnly) {
   const FIPathNode* subPath = condition.GetPath();
   std::string problem;
-  auto program = fi::detail::CompileProgram(subPath, this, problem);
+  auto program = fi::core::CompileProgram(subPath, this, problem);
   if (!program) return false;
   const FIPathNode* last = subPath;
   while (last->GetNextNode()) last = last->GetNextNode();
@@ -345,12 +349,12 @@ bool FIIteratorBase::TestByWalk(FIPathCondition& condition, bool firstOnly) {
   }
   const FI::IteratorPtr owner(copy);
   FIIteratorBase& walker = copy ? static_cast<FIIteratorBase&>(*copy) : *this;
-  fi::detail::PathWalk walk(walker, *program);
-  const fi::detail::ScopeExit abandon([&walk] { walk.Abandon(); });
+  fi::core::PathWalk walk(walker, *program);
+  const fi::core::ScopeExit abandon([&walk] { walk.Abandon(); });
   while (walk.Next()) {
     if (argument.IsNull() && !expected) return true;  // existence test
     FIAttribute value;
-    walker.ReadConditionAttribute(argument.IsNull() ? fi::detail::ValueName() : argument, value);
+    walker.ReadConditionAttribute(argument.IsNull() ? fi::core::ValueName() : argument, value);
     if (CompareConditionValue(value, condition)) return true;
     if (firstOnly) return false;
   }
@@ -360,7 +364,7 @@ bool FIIteratorBase::TestByWalk(FIPathCondition& condition, bool firstOnly) {
 bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
   if (!condition) return false;
   if (condition->IsExistential()) return TestByWalk(*condition, false);
-  if (fi::detail::NeedsWalk(condition->GetPath())) {
+  if (fi::core::NeedsWalk(condition->GetPath())) {
     return TestByWalk(*condition, true);
   }
   const FIPathNode* subPath = condition->GetPath();
@@ -369,13 +373,13 @@ bool FIIteratorBase::TestCondition(FIPathCondition* condition) {
   // walks only descend below the current level, so popping back to this depth restores the
   // node, the cursors and the variables exactly as a throw-away copy would have left them.
   const std::size_t start = frames_.size();
-  const fi::detail::ScopeExit unwind([this, start] { UnwindTo(start); });
+  const fi::core::ScopeExit unwind([this, start] { UnwindTo(start); });
 
   FIAttribute argument;
   if (!EvaluateChain(condition->GetPath(), argument)) return false;
   const FIAttribute* expected = condition->GetValue();
   if (argument.IsNull() && !expected) return true;  // existence test
-  const FIAttribute& attributeName = argument.IsNull() ? fi::detail::ValueName() : argument;
+  const FIAttribute& attributeName = argument.IsNull() ? fi::core::ValueName() : argument;
 
   FIAttribute value;
   ReadConditionAttribute(attributeName, value);
@@ -387,7 +391,7 @@ bool FIIteratorBase::TestAttribute(const FIAttribute& argument, FIPathCondition&
   const FIAttribute* expected = condition.GetValue();
   if (argument.IsNull() && !expected) return true;  // existence test
   FIAttribute value;
-  ReadConditionAttribute(argument.IsNull() ? fi::detail::ValueName() : argument, value);
+  ReadConditionAttribute(argument.IsNull() ? fi::core::ValueName() : argument, value);
   return CompareConditionValue(value, condition);
 }
 
@@ -406,13 +410,13 @@ bool FIIteratorBase::CompareConditionValue(const FIAttribute& value,
   if (text[0] == '%' && !condition.IsLiteralValue()) {
     FIAttribute variable;
     if (!LookupVariable(FIAttribute(text + 1), variable)) return false;
-    return fi::detail::Compares(condition.GetComparison(), value, variable);
+    return fi::core::Compares(condition.GetComparison(), value, variable);
   }
-  return fi::detail::Compares(condition.GetComparison(), value, *expected);
+  return fi::core::Compares(condition.GetComparison(), value, *expected);
 }
 
 FIIterator* FIIteratorBase::ResolveAlias(const char* text, const char** rest) {
-  return fi::detail::OrFailure(nullptr, [&] { return ResolveAliasOrThrow(text, rest); });
+  return fi::core::OrFailure(nullptr, [&] { return ResolveAliasOrThrow(text, rest); });
 }
 
 FIIterator* FIIteratorBase::ResolveAliasOrThrow(const char* text, const char** rest) {
@@ -436,7 +440,7 @@ FIIterator* FIIteratorBase::ResolveAliasOrThrow(const char* text, const char** r
   FIPathNode root;
   FIAttribute error;
   FIAttribute argument;
-  if (fi::detail::ParseStep(parser, root, error)) {
+  if (fi::core::ParseStep(parser, root, error)) {
     static_cast<FIIteratorBase*>(copy)->EvaluateChain(&root, argument);
   }
   return owner.release();

@@ -6,7 +6,8 @@
 
 #include "iterator/FIIteratorBase.h"
 
-using fi::detail::CursorPtr;
+using fi::core::CursorPtr;
+using fi::core::FIIteratorBase;
 
 namespace {
 
@@ -18,7 +19,7 @@ CursorPtr CursorOn(const FI::EntryPtr& parent, const FI::EntryPtr& child) {
   if (!parent->GetTable(table.Receive()) || !table) return CursorPtr();
   CursorPtr cursor;
   if (!table->CreateCursor(cursor.Receive(), FI::kCursorChildren) || !cursor) return CursorPtr();
-  if (!fi::detail::SeekEntryPrivate(cursor, FI::kSeekFirst, child)) return CursorPtr();
+  if (!fi::core::SeekEntryPrivate(cursor, FI::kSeekFirst, child)) return CursorPtr();
   return cursor;
 }
 
@@ -35,7 +36,7 @@ bool FIIteratorBase::StandOnLevels(std::vector<FI::EntryPtr> found) {
     cursors[i] = CursorOn(levelNode, found[i]);
   }
   // The frame nodes as they will stand, counted for the revisit check.
-  fi::detail::EntryCounts counts;
+  fi::core::EntryCounts counts;
   found.insert(found.begin(), frames_[0].node);
   const bool counted = CountFrameNodes(found.data(), frames_.size(), counts);
   found.erase(found.begin());

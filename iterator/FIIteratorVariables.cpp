@@ -2,6 +2,9 @@
 // frame variable listing.
 #include "iterator/FIIteratorBase.h"
 
+using fi::core::FIIteratorBase;
+using fi::core::FIVariableTable;
+
 namespace {
 
 // The type tag of the listing, ending with the quote that opens the value.

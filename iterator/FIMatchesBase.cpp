@@ -14,6 +14,10 @@
 #include "path/FIPathNode.h"
 #include "path/PathGrammar.h"
 
+using fi::core::FIIteratorBase;
+using fi::core::FIPathConditionEntry;
+using fi::core::FIPathNode;
+
 namespace {
 
 // Whether a variable's value is a count: a whole number from 0 up.
@@ -74,7 +78,7 @@ class FIMatchesBase final : public FIMatches {
  public:
   // Out of memory copying the start it throws std::bad_alloc.
   FIMatchesBase(std::unique_ptr<FIPathNode> root,
-                std::unique_ptr<fi::detail::PathProgram> program, FIIteratorBase& start)
+                std::unique_ptr<fi::core::PathProgram> program, FIIteratorBase& start)
       : root_(std::move(root)), program_(std::move(program)),
         walker_(FI::EntryPtr(), start.AllowsCycles()), walk_(walker_, *program_),
         current_(FI::EntryPtr(), start.AllowsCycles()) {
@@ -89,7 +93,7 @@ class FIMatchesBase final : public FIMatches {
     // it keeps its levels' nodes for the next copy to reuse those the walker still stands on.
     current_.ReleaseCursors();
     positioned_ = false;
-    onMatch_ = fi::detail::OrFailure(false, [this] { return walk_.Next(); });  // or the walk ends
+    onMatch_ = fi::core::OrFailure(false, [this] { return walk_.Next(); });  // or the walk ends
     if (!onMatch_) current_.DropPosition();  // nothing is held once the walk has ended
     return onMatch_;
   }
@@ -99,7 +103,7 @@ class FIMatchesBase final : public FIMatches {
     if (positioned_) return &current_;
     // A copy of the walker, made when asked for (the caller must not move the walker itself);
     // the one iterator is kept and set again for every match.
-    if (!fi::detail::OrFailure(false, [this] {
+    if (!fi::core::OrFailure(false, [this] {
           current_.CopyPositionOf(walker_);
           return true;
         })) {
@@ -113,10 +117,10 @@ class FIMatchesBase final : public FIMatches {
 
  private:
   std::unique_ptr<FIPathNode> root_;
-  std::unique_ptr<fi::detail::PathProgram> program_;
+  std::unique_ptr<fi::core::PathProgram> program_;
   // Both iterators live here, not apart: a walk costs no allocation of its own for them.
   FIIteratorBase walker_;
-  fi::detail::PathWalk walk_;
+  fi::core::PathWalk walk_;
   FIIteratorBase current_;  // handed out; destroyed before the walker
   bool positioned_ = false;  // current_ stands on the walker's match
   bool onMatch_ = false;
@@ -136,13 +140,13 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
   parser = path;
   auto root = std::make_unique<FIPathNode>();
   FIAttribute parseError;
-  if (!fi::detail::ParseWholePath(parser, *root, parseError)) {
+  if (!fi::core::ParseWholePath(parser, *root, parseError)) {
     error = parseError;
     return nullptr;
   }
   if (std::string problem = CheckVariables(*root, *start); !problem.empty()) return fail(problem);
   std::string problem;
-  auto program = fi::detail::CompileProgram(root.get(), start, problem);
+  auto program = fi::core::CompileProgram(root.get(), start, problem);
   if (!program) return fail(problem);
   // A condition's path that cannot be walked would only ever fail: refuse it as well.
   std::vector<const FIPathNode*> chains;  // conditions' paths still to look at
@@ -150,7 +154,7 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
     for (const FIPathNode* node = chain; node; node = node->GetNextNode()) {
       for (const FIPathConditionEntry& entry : node->GetConditions()) {
         const FIPathNode* subPath = entry.condition->GetPath();
-        if (fi::detail::NeedsWalk(subPath) && !fi::detail::CompileProgram(subPath, start, problem)) {
+        if (fi::core::NeedsWalk(subPath) && !fi::core::CompileProgram(subPath, start, problem)) {
           return fail(problem);
         }
         chains.push_back(subPath);
@@ -171,11 +175,11 @@ FIMatches* Create(FIIterator* start, const std::string& path, FIAttribute& error
 FIMatches::~FIMatches() = default;
 
 FIMatches* CreateFIMatches(FIIterator* start, const std::string& path, FIAttribute& error) {
-  return fi::detail::OrHandled([&] { return Create(start, path, error); },
+  return fi::core::OrHandled([&] { return Create(start, path, error); },
                                [&]() -> FIMatches* {
                                  // Without memory even for the message the error is null.
                                  error.Clear();
-                                 fi::detail::OrNothing([&] {
+                                 fi::core::OrNothing([&] {
                                    FIAttribute message("Parse error, out of memory in: ");
                                    message.Append(FIAttribute(path));
                                    error = std::move(message);

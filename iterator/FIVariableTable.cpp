@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+using fi::core::FIVariableTable;
+
 void FIVariableTable::Set(const FIAttribute& name, const FIAttribute& value) {
   auto found = entries_.find(name);
   if (found != entries_.end()) {

@@ -7,20 +7,18 @@
 #include "xel/FIModel.h"
 #include "xel/RefCounted.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 /// Orders attribute values as FIAttribute::compare does.
 struct AttributeLess {
   bool operator()(const FIAttribute& a, const FIAttribute& b) const { return a.compare(b) < 0; }
 };
 
-}  // namespace fi::detail
-
 /// The variables of one iterator level, shared by the level, the frames above it and the clones
 /// that copied those frames. Counted with plain integers: one thread at a time.
 class FIVariableTable : public FI::RefCounted<FIVariableTable, FI::NoInterface, FI::PlainCount> {
  public:
-  using Entries = std::map<FIAttribute, FIAttribute, fi::detail::AttributeLess>;
+  using Entries = std::map<FIAttribute, FIAttribute, fi::core::AttributeLess>;
 
   /// A new empty table with no holders; the first holder's AddRef makes its count 1.
   FIVariableTable() : RefCounted(0) {}
@@ -50,3 +48,5 @@ class FIVariableTable : public FI::RefCounted<FIVariableTable, FI::NoInterface, 
 
   Entries entries_;
 };
+
+}  // namespace fi::core

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace fi::detail {
+namespace fi::core {
 
 CursorPtr NamesakeCursorOver(const FI::EntryPtr& node) {
   if (!node) return CursorPtr();
@@ -39,4 +39,4 @@ int NamesakesBeforeChild(const FI::EntryPtr& parentNode, const FI::EntryPtr& nod
   return AsNamesakeCursor(cursor).NamesakesBefore();
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

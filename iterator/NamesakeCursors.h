@@ -8,7 +8,7 @@
 #include "iterator/CursorSharing.h"
 #include "xel/FINamesakes.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 /// A namesake cursor over node's children, standing on the first child; empty when node is
 /// empty, gives no table, or its host does not offer the mode.
@@ -29,4 +29,4 @@ bool SeekNamesakePrivate(CursorPtr& cursor, const std::string& name, int n);
 int NamesakesBeforeChild(const FI::EntryPtr& parentNode, const FI::EntryPtr& node,
                          const std::string& name);
 
-}  // namespace fi::detail
+}  // namespace fi::core

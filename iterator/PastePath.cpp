@@ -8,6 +8,8 @@
 #include "foundation/EntryPoint.h"
 #include "iterator/FIIteratorBase.h"
 
+using fi::core::FIIteratorBase;
+
 namespace {
 
 // A word as the tokenizer reads it back: quoted when it holds an operator character, a quote
@@ -103,7 +105,7 @@ FIAttribute& GetFIPastePath(FIIterator* at, FIAttribute& out) {
   if (!at || at->GetTypeInfo() != typeid(FIIteratorBase)) return out;
   auto& it = static_cast<FIIteratorBase&>(*at);
   if (!it.Current()) return out;
-  fi::detail::OrHandled(
+  fi::core::OrHandled(
       [&] {
         std::string path;
         const auto& frames = it.Frames();

@@ -8,7 +8,9 @@
 #include "path/FIPathNode.h"
 #include "path/PathGrammar.h"
 
-namespace fi::detail {
+using fi::core::FIPathNode;
+
+namespace fi::core {
 
 namespace {
 
@@ -124,4 +126,4 @@ std::unique_ptr<PathProgram> CompileProgram(const FIPathNode* first, FIIterator*
   return program;
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -7,9 +7,8 @@
 #include <vector>
 
 class FIIterator;
+namespace fi::core {
 class FIPathNode;
-
-namespace fi::detail {
 
 struct PathProgram;
 
@@ -58,4 +57,4 @@ std::unique_ptr<PathProgram> CompileProgram(const FIPathNode* first, FIIterator*
 /// Whether a chain uses a step that only the all-matches walk can run ("**" or "^").
 bool NeedsWalk(const FIPathNode* first);
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -8,7 +8,9 @@
 #include "iterator/FIIteratorBase.h"
 #include "path/FIPathNode.h"
 
-namespace fi::detail {
+using fi::core::FIIteratorBase;
+
+namespace fi::core {
 
 namespace {
 
@@ -229,4 +231,4 @@ void PathWalk::Abandon() {
   done_ = true;
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -8,9 +8,8 @@
 #include "iterator/PathProgram.h"
 #include "xel/FIAttribute.h"
 
+namespace fi::core {
 class FIIteratorBase;
-
-namespace fi::detail {
 
 /// Walks the tree below the starting node once, depth first, carrying at each node the set of
 /// program positions (how many steps have matched) that reach it. A node is a match when the
@@ -81,4 +80,4 @@ class PathWalk {
   bool final_ = false;
 };
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -1,10 +1,12 @@
 // ReferenceMaker: how an iterator makes a reference without knowing the reference layer.
 #pragma once
 
+namespace fi::core {
 class FIIteratorBase;
+}  // namespace fi::core
 class FIReference;
 
-namespace fi::detail {
+namespace fi::core {
 
 /// Makes a reference on source's current node; null when it cannot.
 /// Running out of memory throws std::bad_alloc.
@@ -14,4 +16,4 @@ using ReferenceMaker = FIReference* (*)(FIIteratorBase& source);
 /// own when the library is loaded; until then CreateReference gives null.
 void SetReferenceMaker(ReferenceMaker maker);
 
-}  // namespace fi::detail
+}  // namespace fi::core

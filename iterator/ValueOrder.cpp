@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace fi::detail {
+namespace fi::core {
 
 namespace {
 
@@ -65,4 +65,4 @@ bool Compares(FIComparison op, const FIAttribute& value, const FIAttribute& expe
   return false;
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -4,7 +4,7 @@
 #include "path/FIPathNode.h"
 #include "xel/FIAttribute.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 /// Whether value stands in the relation op to expected. Equal and NotEqual use the equality of
 /// FIAttribute (texts byte by byte, a number against a whole-number text numerically). The
@@ -13,4 +13,4 @@ namespace fi::detail {
 /// by byte). A null value stands in no relation.
 bool Compares(FIComparison op, const FIAttribute& value, const FIAttribute& expected);
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -7,7 +7,7 @@
 #include "iterator/CursorSharing.h"
 #include "iterator/NamesakeCursors.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 namespace {
 
@@ -163,4 +163,4 @@ bool SameNamedRuns::Resolve(const NodeIdentity& identity, FI::EntryPtr& node) co
   return true;
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

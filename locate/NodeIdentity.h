@@ -9,7 +9,7 @@
 #include "xel/FIAttribute.h"
 #include "xel/FIModel.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 /// A node as its parent's children tell it apart: by name, then by the values of its key
 /// entries or, for a node without key entries, by its ordinal among same-named siblings.
@@ -68,4 +68,4 @@ class SameNamedRuns {
   std::map<std::string, std::vector<FI::EntryPtr>> runs_;
 };
 
-}  // namespace fi::detail
+}  // namespace fi::core

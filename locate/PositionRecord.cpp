@@ -6,7 +6,10 @@
 
 #include "iterator/FIIteratorBase.h"
 
-namespace fi::detail {
+using fi::core::FIFrame;
+using fi::core::FIIteratorBase;
+
+namespace fi::core {
 
 void PositionRecord::Save(const FIIteratorBase& iterator) {
   const std::vector<FIFrame>& frames = iterator.Frames();
@@ -65,4 +68,4 @@ void PositionRecord::Clear() {
   top_.reset();
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -7,9 +7,8 @@
 #include "locate/NodeIdentity.h"
 #include "xel/FIModel.h"
 
+namespace fi::core {
 class FIIteratorBase;
-
-namespace fi::detail {
 
 /// The way down from an iterator's oldest frame's node to its current node, one NodeIdentity
 /// per level. References record their position when they go stale and find it again when they
@@ -37,4 +36,4 @@ class PositionRecord {
   std::vector<NodeIdentity> levels_;
 };
 
-}  // namespace fi::detail
+}  // namespace fi::core

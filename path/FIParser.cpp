@@ -184,5 +184,5 @@ void FIParser::Parse() {
 }
 
 FIPath* FIParser::CreatePath(FIAttribute& error) {
-  return fi::detail::ParsePath(*this, error).release();
+  return fi::core::ParsePath(*this, error).release();
 }

@@ -7,6 +7,9 @@
 
 #include "xel/XelDebug.h"
 
+using fi::core::FIPathConditionEntry;
+using fi::core::FIPathNode;
+
 namespace {
 
 // Dump lines are indented by at most this many blanks, however deep the tree.

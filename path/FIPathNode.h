@@ -9,9 +9,9 @@
 #include "FIPath.h"
 #include "xel/FIAttribute.h"
 
+namespace fi::core {
 class FIPathNode;
 
-namespace fi::detail {
 class PathGrammar;
 }
 
@@ -35,7 +35,7 @@ class FIPathCondition {
   ~FIPathCondition();
 
   /// The first step of the sub-path; never null. Borrowed.
-  FIPathNode* GetPath() const { return path_.get(); }
+  fi::core::FIPathNode* GetPath() const { return path_.get(); }
   /// The comparison value (a string), or null when the condition has no '='. Borrowed.
   const FIAttribute* GetValue() const { return value_.get(); }
   /// The comparison operator (Equal when the condition has no value).
@@ -48,15 +48,17 @@ class FIPathCondition {
   bool IsExistential() const { return existential_; }
 
  private:
-  friend class FIPathNode;
-  friend class fi::detail::PathGrammar;
+  friend class fi::core::FIPathNode;
+  friend class fi::core::PathGrammar;
 
-  std::unique_ptr<FIPathNode> path_;
+  std::unique_ptr<fi::core::FIPathNode> path_;
   std::unique_ptr<FIAttribute> value_;
   FIComparison comparison_ = FIComparison::Equal;
   bool literalValue_ = false;
   bool existential_ = false;
 };
+
+namespace fi::core {
 
 /// One entry of a step's condition list: the flags and the condition it owns.
 struct FIPathConditionEntry {
@@ -126,7 +128,7 @@ class FIPathNode final : public FIPath {
   }
 
  private:
-  friend class fi::detail::PathGrammar;
+  friend class fi::core::PathGrammar;
 
   // Moves the sub-paths of this node's conditions, each with its chain, to the front of pending
   // (a chain linked through next_), so that destroying the node afterwards recurses into nothing.
@@ -146,8 +148,6 @@ class FIPathNode final : public FIPath {
   bool parentStep_ = false;
 };
 
-namespace fi::detail {
-
 /// Conditions may nest this many levels deep; one more is a parse error.
 constexpr int kMaxConditionDepth = 1000;
 
@@ -160,4 +160,4 @@ bool ParseStep(FIParser& parser, FIPathNode& root, FIAttribute& error);
 /// Makes a new root and parses into it as ParseStep does. Always returns the tree, even on error.
 std::unique_ptr<FIPathNode> ParsePath(FIParser& parser, FIAttribute& error);
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -2,6 +2,8 @@
 #include "FIIterator.h"
 #include "path/FIPathNode.h"
 
+using fi::core::FIPathNode;
+
 FIAttribute& FIPathNode::GetStepName(FIIterator* context, FIAttribute& out) const {
   if (!nameIsVariable_) {
     out = name_;

@@ -5,7 +5,10 @@
 #include <string>
 #include <utility>
 
-namespace fi::detail {
+using fi::core::FIPathConditionEntry;
+using fi::core::FIPathNode;
+
+namespace fi::core {
 
 namespace {
 
@@ -340,4 +343,4 @@ std::unique_ptr<FIPathNode> ParsePath(FIParser& parser, FIAttribute& error) {
   return root;
 }
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -6,7 +6,7 @@
 #include "FIPath.h"
 #include "path/FIPathNode.h"
 
-namespace fi::detail {
+namespace fi::core {
 
 /// Reads tokens from one parser into one tree, reporting the first error into one attribute.
 ///
@@ -67,4 +67,4 @@ class PathGrammar {
 /// end (such as "extra" in "a(uom)extra" or ".x" in "a(k).x") is a parse error.
 FI_EXPORT bool ParseWholePath(FIParser& parser, FIPathNode& root, FIAttribute& error);
 
-}  // namespace fi::detail
+}  // namespace fi::core

@@ -2,6 +2,8 @@
 // validation guard lets it through.
 #include "reference/FIReferenceBase.h"
 
+using fi::core::FIReferenceBase;
+
 namespace {
 
 // What DumpTree writes before the node's markup.

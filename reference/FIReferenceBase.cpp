@@ -9,12 +9,16 @@
 #include "foundation/EntryPoint.h"
 #include "iterator/ReferenceMaker.h"
 
+using fi::core::FIFrame;
+using fi::core::FIIteratorBase;
+using fi::core::FIReferenceBase;
+
 namespace {
 
 FIReference* MakeReference(FIIteratorBase& source) { return FIReferenceBase::Create(source); }
 
 // Iterators make their references through this layer's maker, installed at load time.
-const bool makerInstalled = (fi::detail::SetReferenceMaker(&MakeReference), true);
+const bool makerInstalled = (fi::core::SetReferenceMaker(&MakeReference), true);
 
 }  // namespace
 
@@ -22,7 +26,7 @@ FIReferenceBase* FIReferenceBase::Create(FIIteratorBase& source) {
   if (!source.Current()) return nullptr;
   IteratorPtr iterator(static_cast<FIIteratorBase*>(source.Clone()));
   if (!iterator) throw std::bad_alloc();  // a copy is refused only for want of memory
-  auto* reference = new FIReferenceBase(std::move(iterator), fi::detail::PositionRecord(), kValid);
+  auto* reference = new FIReferenceBase(std::move(iterator), fi::core::PositionRecord(), kValid);
   // Nobody will report changes to an untracked reference: it records its position at once
   // and looks it up again before every guarded operation.
   InUse use(*reference);
@@ -30,7 +34,7 @@ FIReferenceBase* FIReferenceBase::Create(FIIteratorBase& source) {
   return reference;
 }
 
-FIReferenceBase::FIReferenceBase(IteratorPtr iterator, fi::detail::PositionRecord record,
+FIReferenceBase::FIReferenceBase(IteratorPtr iterator, fi::core::PositionRecord record,
                                  int state)
     : iterator_(std::move(iterator)), record_(std::move(record)), state_(state) {
   // A deleted reference never registers again.
@@ -72,13 +76,13 @@ void FIReferenceBase::Delete() {
 
 FIReference* FIReferenceBase::Clone() {
   InUse use(*this);
-  return fi::detail::OrFailure(nullptr, [this]() -> FIReference* {
+  return fi::core::OrFailure(nullptr, [this]() -> FIReference* {
     IteratorPtr iterator(static_cast<FIIteratorBase*>(iterator_->Clone()));
     if (!iterator) return nullptr;
     // An iterator clone carries no recorded position. A stale clone records its own from the
     // position it was cloned at, so that it looks that path up again rather than being taken
     // for deleted at its first use.
-    fi::detail::PositionRecord record;
+    fi::core::PositionRecord record;
     if (state_ == kStale) record.Save(*iterator);
     return new FIReferenceBase(std::move(iterator), std::move(record), state_);
   });
@@ -144,7 +148,7 @@ bool FIReferenceBase::RestoreFromHeldNodes() {
   // to another node or to none.
   IteratorPtr fresh(static_cast<FIIteratorBase*>(iterator_->Clone()));
   if (!fresh) throw std::bad_alloc();  // the clone fails only for want of memory
-  fi::detail::PositionRecord now;
+  fi::core::PositionRecord now;
   now.Save(*fresh);
   if (!now.Restore(*fresh)) return false;  // the earlier record is tried next
   retired_.reserve(retired_.size() + 1);
@@ -411,7 +415,7 @@ bool FIReferenceBase::CreateSolver(int kind, FISolver** out) {
   if (!node->GetSolver(kind, &host)) return false;
   if (kind != 1) return true;
   if (out == nullptr) return false;  // nowhere to put a new control
-  return fi::detail::OrFailure(false, [&] {
+  return fi::core::OrFailure(false, [&] {
     auto* control = new FISolverBase();
     control->SetSolver(host);
     control->SetReference(this);

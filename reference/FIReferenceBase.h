@@ -11,6 +11,8 @@
 #include "iterator/FIIteratorBase.h"
 #include "locate/PositionRecord.h"
 
+namespace fi::core {
+
 /// The implementation of FIReference (see there for the client's view).
 ///
 /// Lifetime: every entry point that can reach the host or a listener holds the reference "in
@@ -134,7 +136,7 @@ class FIReferenceBase final : public FIReference {
 
   // Registers with the node and the nearest accepting ancestor (construction and Clone); record
   // is the position recorded for a stale reference.
-  FIReferenceBase(IteratorPtr iterator, fi::detail::PositionRecord record, int state);
+  FIReferenceBase(IteratorPtr iterator, fi::core::PositionRecord record, int state);
 
   // The validation guard: its first two steps, and its last step.
   Guard Enter();
@@ -170,7 +172,7 @@ class FIReferenceBase final : public FIReference {
 
   IteratorPtr iterator_;
   // The position recorded by names when the reference went stale; found again by Revalidate.
-  fi::detail::PositionRecord record_;
+  fi::core::PositionRecord record_;
   // Iterators replaced while an operation of the reference was running (a listener made the
   // reference look its node up again): an outer operation may still be inside one of them, so
   // they go when the reference is idle again.
@@ -188,3 +190,5 @@ class FIReferenceBase final : public FIReference {
   bool deleteRequested_ = false;
   bool destroying_ = false;
 };
+
+}  // namespace fi::core

@@ -39,7 +39,7 @@ void FIFilterBase::AddRule(FIFilterRuleKind kind, std::int32_t severity, std::in
                            std::int32_t number, std::int32_t action,
                            FIFilterDestination destination) {
   // Without memory the rule is simply not added.
-  fi::detail::OrNothing(
+  fi::core::OrNothing(
       [&] { rules.push_back(FIFilterRule{severity, system, number, kind, action, destination}); });
 }
 

@@ -185,7 +185,7 @@ bool FISolverBase::AttachNotify(void* client, FISolverNotify kind, FISolverCallb
   ListenerTable* table = TableOf(kind);
   if (table == nullptr || callback == nullptr) return false;
   bool inserted = false;
-  const bool stored = fi::detail::OrFailure(false, [&] {
+  const bool stored = fi::core::OrFailure(false, [&] {
     inserted = table->emplace(client, callback).second;
     return true;
   });

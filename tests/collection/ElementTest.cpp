@@ -12,6 +12,8 @@
 #include "FIHost.h"
 #include "support/ModelFixture.h"
 
+using fi::core::FICollectionElement;
+
 namespace {
 
 constexpr const char* kModel = R"(<Model name="R">

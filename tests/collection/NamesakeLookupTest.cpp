@@ -104,7 +104,7 @@ TEST_F(NamesakeLookupTest, OrdinalsCountTheSameNamedChildrenInFront) {
   BothWays([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.node) + " under " + c.parent + " as " + c.name);
-      EXPECT_EQ(fi::detail::OrdinalAmongSiblings(FIAttribute(c.name), Node(c.node), Node(c.parent)),
+      EXPECT_EQ(fi::core::OrdinalAmongSiblings(FIAttribute(c.name), Node(c.node), Node(c.parent)),
                 c.ordinal);
     }
   });
@@ -138,12 +138,12 @@ TEST_F(NamesakeLookupTest, IdentitiesFindTheirNodeOrNone) {
   BothWays([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      fi::detail::NodeIdentity identity;
+      fi::core::NodeIdentity identity;
       identity.name = FIAttribute(c.name);
       for (const char* key : c.keys) identity.values.emplace_back(key);
       identity.ordinal = c.ordinal;
       identity.nameOnly = c.nameOnly;
-      EXPECT_EQ(ValueOf(fi::detail::FindAmongChildren(identity, Node(c.parent))), c.found);
+      EXPECT_EQ(ValueOf(fi::core::FindAmongChildren(identity, Node(c.parent))), c.found);
     }
   });
 }

@@ -8,6 +8,8 @@
 #include "path/FIPathNode.h"
 #include "support/AllocationCounter.h"
 
+using fi::core::FIPathNode;
+
 namespace itertest {
 namespace {
 
@@ -28,7 +30,7 @@ class AllocationTest : public ModelTest {
       parser = text;
       FIPathNode root;
       FIAttribute error;
-      EXPECT_TRUE(fi::detail::ParseStep(parser, root, error));
+      EXPECT_TRUE(fi::core::ParseStep(parser, root, error));
     }
     return watch.Made();
   }

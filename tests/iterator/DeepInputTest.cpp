@@ -92,7 +92,7 @@ TEST_F(DeepInputTest, HundredThousandStepPath) {
 TEST_F(DeepInputTest, DeeplyNestedConditions) {
   Load(kLoopModel);
   // Conditions nested as deep as a path may nest them, each going round the loop once more.
-  const int depth = fi::detail::kMaxConditionDepth;
+  const int depth = fi::core::kMaxConditionDepth;
   std::string path = "A";
   for (int i = 1; i < depth; ++i) path += "[A";
   path += "[B=end]";
@@ -114,7 +114,7 @@ TEST_F(DeepInputTest, DeeplyNestedConditions) {
 
 TEST_F(DeepInputTest, DeeplyNestedAnyConditionsAndParentSteps) {
   Load(kLoopModel);
-  const int depth = fi::detail::kMaxConditionDepth;
+  const int depth = fi::core::kMaxConditionDepth;
   std::string path = "A";
   for (int i = 1; i < depth; ++i) path += "[?A";
   path += "[?B=end]";

@@ -16,7 +16,7 @@ TEST(EntryCountsTest, CountsAsAMapDoesThroughGrowthAndRemovals) {
   std::mt19937 random(12345);
   for (std::size_t keys : {5u, 40u, 700u, 4096u}) {
     SCOPED_TRACE(keys);
-    fi::detail::EntryCounts counts;
+    fi::core::EntryCounts counts;
     std::map<const void*, std::uint32_t> expected;
     std::uniform_int_distribution<std::size_t> pick(0, keys - 1);
     for (int step = 0; step < 40000; ++step) {
@@ -46,12 +46,12 @@ TEST(EntryCountsTest, CountsAsAMapDoesThroughGrowthAndRemovals) {
 TEST(EntryCountsTest, EmptyAndSwapped) {
   int a = 0;
   int b = 0;
-  fi::detail::EntryCounts counts;
+  fi::core::EntryCounts counts;
   EXPECT_EQ(counts.Count(&a), 0u);
   counts.Remove(&a);
   counts.Add(&a);
   counts.Add(&a);
-  fi::detail::EntryCounts other;
+  fi::core::EntryCounts other;
   other.Add(&b);
   counts.Swap(other);
   EXPECT_EQ(counts.Count(&a), 0u);

@@ -15,6 +15,9 @@
 #include "path/FIPathNode.h"
 #include "path/PathGrammar.h"
 
+using fi::core::FIPathConditionEntry;
+using fi::core::FIPathNode;
+
 namespace itertest {
 namespace {
 
@@ -324,7 +327,7 @@ TEST_F(ReferenceEvaluatorTest, AgreesWithTheAllMatchesWalk) {
       parser = path;
       FIAttribute error;
       FIPathNode tree;
-      if (!fi::detail::ParseWholePath(parser, tree, error)) continue;
+      if (!fi::core::ParseWholePath(parser, tree, error)) continue;
       IteratorPtr start = Fresh();
       start->SetVariable("v", "2.5");
       std::string refusal;

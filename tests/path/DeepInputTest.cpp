@@ -5,6 +5,8 @@
 
 #include "PathTestSupport.h"
 
+using fi::core::FIPathNode;
+
 namespace {
 
 constexpr int kSteps = 100000;
@@ -47,7 +49,7 @@ TEST(DeepInput, ChainOfAHundredThousandSteps) {
 }
 
 TEST(DeepInput, NestingUpToTheLimitIsAccepted) {
-  for (int depth : {fi::detail::kMaxConditionDepth - 1, fi::detail::kMaxConditionDepth}) {
+  for (int depth : {fi::core::kMaxConditionDepth - 1, fi::core::kMaxConditionDepth}) {
     SCOPED_TRACE(depth);
     pathtest::Parsed parsed = pathtest::ParseText(Nested(depth));
     EXPECT_TRUE(parsed.error.IsNull()) << parsed.error.c_str();
@@ -66,7 +68,7 @@ TEST(DeepInput, NestingPastTheLimitIsAParseError) {
     std::string path;
   };
   const Case cases[] = {
-      {"one level too many", Nested(fi::detail::kMaxConditionDepth + 1)},
+      {"one level too many", Nested(fi::core::kMaxConditionDepth + 1)},
       {"a hundred thousand levels", Nested(kSteps)},
       {"a hundred thousand open brackets", std::string(kSteps, '[')},
       {"negated and unclosed",
@@ -81,7 +83,7 @@ TEST(DeepInput, NestingPastTheLimitIsAParseError) {
     pathtest::Parsed parsed = pathtest::ParseText(c.path);
     EXPECT_EQ(std::string(parsed.error.c_str()), kTooDeep + c.path);
     // The levels parsed before the error stay in the tree and are deleted with it.
-    EXPECT_EQ(NestingDepth(parsed.Root()), fi::detail::kMaxConditionDepth);
+    EXPECT_EQ(NestingDepth(parsed.Root()), fi::core::kMaxConditionDepth);
   }
 }
 

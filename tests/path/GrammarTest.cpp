@@ -5,6 +5,8 @@
 
 #include "PathTestSupport.h"
 
+using fi::core::FIPathNode;
+
 namespace {
 
 using pathtest::Describe;

@@ -9,6 +9,8 @@
 #include "PathTestSupport.h"
 #include "path/PathGrammar.h"
 
+using fi::core::FIPathNode;
+
 namespace {
 
 using pathtest::Describe;
@@ -130,7 +132,7 @@ TEST(NewForms, WholePathReadingRefusesTrailingText) {
     parser = c.path;
     FIPathNode root;
     FIAttribute error;
-    const bool parsed = fi::detail::ParseWholePath(parser, root, error);
+    const bool parsed = fi::core::ParseWholePath(parser, root, error);
     EXPECT_EQ(!parsed, c.refused);
     if (c.refused) {
       EXPECT_STREQ(error.c_str(),

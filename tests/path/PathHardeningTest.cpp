@@ -7,6 +7,8 @@
 #include "PathTestSupport.h"
 #include "support/AllocationCounter.h"
 
+using fi::core::FIPathNode;
+
 namespace {
 
 // Deleting a tree once allocated its work list, so a tree with more than one step dropped when
@@ -58,7 +60,7 @@ TEST(PathHardening, MillionLevelsOfNestingAreRefused) {
   EXPECT_EQ(message.rfind("Parse error, conditions nested too deep in: ", 0), 0u);
   EXPECT_EQ(message.size(),
             std::string("Parse error, conditions nested too deep in: ").size() + path.size());
-  EXPECT_EQ(NestingDepth(parsed.Root()), fi::detail::kMaxConditionDepth);
+  EXPECT_EQ(NestingDepth(parsed.Root()), fi::core::kMaxConditionDepth);
 }
 
 // Ten megabytes in one name, in quotes, and as brackets only: one step, one step, refused.
@@ -77,7 +79,7 @@ TEST(PathHardening, TenMegabyteExpressions) {
 
   pathtest::Parsed brackets = pathtest::ParseText(std::string(kSize, '['));
   EXPECT_FALSE(brackets.error.IsNull());
-  EXPECT_EQ(NestingDepth(brackets.Root()), fi::detail::kMaxConditionDepth);
+  EXPECT_EQ(NestingDepth(brackets.Root()), fi::core::kMaxConditionDepth);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using testsupport::PathPtr;
 struct Parsed {
   PathPtr tree;
   FIAttribute error;
-  FIPathNode* Root() const { return static_cast<FIPathNode*>(tree.get()); }
+  fi::core::FIPathNode* Root() const { return static_cast<fi::core::FIPathNode*>(tree.get()); }
 };
 
 inline Parsed ParseText(const std::string& text) {
@@ -35,7 +35,7 @@ inline Parsed ParseText(const std::string& text) {
 ///   chain := step ('.' step)*
 /// Anything the parser should never produce (a count or value of another type, flags with both
 /// or neither of Or and And, a missing sub-path) shows as '?'.
-inline std::string Describe(const FIPathNode* node) {
+inline std::string Describe(const fi::core::FIPathNode* node) {
   std::string out;
   for (bool first = true; node; node = node->GetNextNode(), first = false) {
     if (!first) out += '.';
@@ -56,7 +56,7 @@ inline std::string Describe(const FIPathNode* node) {
       out += std::string(node->IsKeyVariable() ? "#(%{" : "#({") +
              node->GetKeyAttribute().c_str() + "})";
     }
-    for (const FIPathConditionEntry& entry : node->GetConditions()) {
+    for (const fi::core::FIPathConditionEntry& entry : node->GetConditions()) {
       const int joint = entry.flags & (FIConditionOr | FIConditionAnd);
       out += joint == FIConditionOr ? "|" : joint == FIConditionAnd ? "&" : "?";
       if (entry.flags & FIConditionNot) out += '!';

@@ -7,6 +7,8 @@
 
 #include "ReferenceTestSupport.h"
 
+using fi::core::FIReferenceBase;
+
 namespace reftest {
 namespace {
 

@@ -43,7 +43,9 @@ constexpr unsigned kNoDeletion = kAll & ~(1u << FINotifyDeleted);
 constexpr unsigned kNoInvalidation = kAll & ~(1u << FINotifyInvalid);
 
 /// The state of a reference made by this library (0 valid, 1 stale, 2 deleted).
-inline int StateOf(FIReference* ref) { return static_cast<FIReferenceBase*>(ref)->StateOf(); }
+inline int StateOf(FIReference* ref) {
+  return static_cast<fi::core::FIReferenceBase*>(ref)->StateOf();
+}
 
 /// One line of what listeners were told: "<client>:<kind>".
 using Log = std::vector<std::string>;
