@@ -12,34 +12,21 @@
 #include <utility>
 #include <vector>
 
-// The amplification limits are declared only when the library has DTD support, which every
-// expat build this library links against carries by default.
-#if !defined(XML_DTD)
-#define XML_DTD
-#endif
-#include <expat.h>
 
-#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 4)
-#define FIHOST_HAS_AMPLIFICATION_LIMITS 1
-#else
-#define FIHOST_HAS_AMPLIFICATION_LIMITS 0
-#endif
-
+#include "ExpatDocument.h"
 #include "KeyEntry.h"
 #include "ModelEdits.h"
 #include "ModelPath.h"
-#include "ModelReaderBytes.h"
 #include "ModelReaderChain.h"
 #include "SolverHook.h"
 
 namespace FIHost::detail {
 namespace {
 
-// The limits of every document the library reads: entity expansion may make the output at
-// most this many times the input once the output passes the threshold, and elements nest at
-// most as deep as the SAX reader allows.
-constexpr float kMaxAmplification = 100.0f;
-constexpr unsigned long long kAmplificationThreshold = 8ull << 20;
+using FI::detail::AppendDocumentBytes;
+using FI::detail::IsAscii;
+
+// Elements nest at most as deep as the SAX reader allows.
 constexpr int kMaxDepth = SAXContentHandlerImpl::kMaxDepth;
 
 // Thrown to stop the reader at the first invalid element; the message is kept in the context.
@@ -478,38 +465,21 @@ void XMLCALL OnText(void* data, const XML_Char* s, int length) {
   }
 }
 
-#if !FIHOST_HAS_AMPLIFICATION_LIMITS
-// Without expat's amplification limits, entity declarations are refused outright.
+// Used by expat releases without the amplification limits: entity declarations are refused.
 void XMLCALL OnEntityDecl(void* data, const XML_Char*, int, const XML_Char*, int,
                           const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
   static_cast<Reader*>(data)->Stop("entity declarations are not accepted");
 }
-#endif
 
-// Frees the expat parser on every way out.
-struct ParserGuard {
-  XML_Parser parser;
-  ~ParserGuard() {
-    if (parser != nullptr) XML_ParserFree(parser);
-  }
-};
 
 // Runs expat over the source's pieces; failures go to the context's message.
 void Parse(DocumentSource& source, ReadContext& context) {
-  ParserGuard guard{XML_ParserCreate("ISO-8859-1")};
-  if (guard.parser == nullptr) throw std::bad_alloc();
-  Reader reader(context, guard.parser);
-  XML_SetUserData(guard.parser, &reader);
-  XML_SetElementHandler(guard.parser, OnStart, OnEnd);
-  XML_SetCharacterDataHandler(guard.parser, OnText);
-  // No external entity handler: external entities and the external DTD are never read.
-  XML_SetParamEntityParsing(guard.parser, XML_PARAM_ENTITY_PARSING_NEVER);
-#if FIHOST_HAS_AMPLIFICATION_LIMITS
-  XML_SetBillionLaughsAttackProtectionMaximumAmplification(guard.parser, kMaxAmplification);
-  XML_SetBillionLaughsAttackProtectionActivationThreshold(guard.parser, kAmplificationThreshold);
-#else
-  XML_SetEntityDeclHandler(guard.parser, OnEntityDecl);
-#endif
+  FI::detail::ExpatParser expat(OnEntityDecl);
+  const XML_Parser parser = expat.get();
+  Reader reader(context, parser);
+  XML_SetUserData(parser, &reader);
+  XML_SetElementHandler(parser, OnStart, OnEnd);
+  XML_SetCharacterDataHandler(parser, OnText);
 
   // Piece by piece: expat copies what it is given into its own buffer, so a whole document
   // given at once would be held twice.
@@ -531,14 +501,14 @@ void Parse(DocumentSource& source, ReadContext& context) {
     first = false;
     if (length > static_cast<std::size_t>(INT_MAX)) throw std::bad_alloc();  // no such piece
     if (length > 0 || last) {
-      status = XML_Parse(guard.parser, data, static_cast<int>(length), last ? 1 : 0);
+      status = XML_Parse(parser, data, static_cast<int>(length), last ? 1 : 0);
     }
     if (last) break;
   }
   if (!reader.Failed() && status != XML_STATUS_OK) {
-    const char* what = XML_ErrorString(XML_GetErrorCode(guard.parser));
+    const char* what = XML_ErrorString(XML_GetErrorCode(parser));
     context.result.error = "line " +
-                           std::to_string(ClampLine(XML_GetCurrentLineNumber(guard.parser))) +
+                           std::to_string(ClampLine(XML_GetCurrentLineNumber(parser))) +
                            ": " + (what != nullptr ? what : "malformed document");
   } else if (reader.Failed() && context.result.error.empty()) {
     context.result.error = "line 0: out of memory";

@@ -10,56 +10,15 @@
 #include <utility>
 #include <vector>
 
-// The amplification limits are declared only when the library has DTD support, which every
-// expat build this library links against carries by default.
-#if !defined(XML_DTD)
-#define XML_DTD
-#endif
-#include <expat.h>
-
-#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 4)
-#define XEL_HAS_AMPLIFICATION_LIMITS 1
-#else
-#define XEL_HAS_AMPLIFICATION_LIMITS 0
-#endif
+#include "ExpatDocument.h"
 
 namespace {
 
-// Entity expansion may make the output at most this many times the input, once the output
-// passes the threshold; beyond that the parse fails.
-constexpr float kMaxAmplification = 100.0f;
-constexpr unsigned long long kAmplificationThreshold = 8ull << 20;
+using FI::detail::AppendDocumentBytes;
+using FI::detail::IsAscii;
+
 // Pieces handed to expat at once (its length argument is an int).
 constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
-
-bool IsAscii(const char* s, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
-  }
-  return true;
-}
-
-// Turns expat's UTF-8 for text read as ISO-8859-1 back into the document's bytes. Code points
-// above 0xFF can only come from character references; they keep their UTF-8 bytes.
-void AppendDocumentBytes(const char* s, std::size_t n, std::string& out) {
-  out.reserve(out.size() + n);
-  for (std::size_t i = 0; i < n;) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < n) {
-      const auto next = static_cast<unsigned char>(s[i + 1]);
-      out.push_back(static_cast<char>(((c & 0x03u) << 6) | (next & 0x3Fu)));
-      i += 2;
-    } else {
-      std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-      if (length > n - i) length = n - i;
-      out.append(s + i, length);
-      i += length;
-    }
-  }
-}
 
 // A NUL-terminated name from expat as document bytes: the original when it is plain ASCII.
 const char* NameBytes(const char* name, std::string& scratch) {
@@ -85,14 +44,6 @@ void ReserveMore(Vector& v, std::size_t extra) {
   const std::size_t doubled = v.capacity() * 2;
   v.reserve(doubled > v.size() + extra ? doubled : v.size() + extra);
 }
-
-// Frees the expat parser on every way out.
-struct ParserGuard {
-  XML_Parser parser;
-  ~ParserGuard() {
-    if (parser != nullptr) XML_ParserFree(parser);
-  }
-};
 
 }  // namespace
 
@@ -256,13 +207,11 @@ void XMLCALL OnText(void* data, const XML_Char* s, int length) {
   }
 }
 
-#if !XEL_HAS_AMPLIFICATION_LIMITS
-// Without expat's amplification limits, entity declarations are refused outright.
+// Used by expat releases without the amplification limits: entity declarations are refused.
 void XMLCALL OnEntityDecl(void* data, const XML_Char*, int, const XML_Char*, int,
                           const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
   static_cast<State*>(data)->Fail(SAX_MALFORMED, "entity declarations are not accepted");
 }
-#endif
 
 }  // namespace
 
@@ -315,41 +264,32 @@ int SAXContentHandlerImpl::Run(const char* text, std::size_t length, std::size_t
       length -= 3;
     }
 
-    ParserGuard guard{XML_ParserCreate("ISO-8859-1")};
-    if (guard.parser == nullptr) throw std::bad_alloc();
+    FI::detail::ExpatParser expat(OnEntityDecl);
+    const XML_Parser parser = expat.get();
     State state;
-    state.parser = guard.parser;
+    state.parser = parser;
     state.owned = &handlers_;
     state.frames.push_back(State::Frame{top_.get(), rootCandidates_});
 
-    XML_SetUserData(guard.parser, &state);
-    XML_SetElementHandler(guard.parser, OnStart, OnEnd);
-    XML_SetCharacterDataHandler(guard.parser, OnText);
-    // No external entity handler: external entities and the external DTD are never read.
-    XML_SetParamEntityParsing(guard.parser, XML_PARAM_ENTITY_PARSING_NEVER);
-#if XEL_HAS_AMPLIFICATION_LIMITS
-    XML_SetBillionLaughsAttackProtectionMaximumAmplification(guard.parser, kMaxAmplification);
-    XML_SetBillionLaughsAttackProtectionActivationThreshold(guard.parser,
-                                                            kAmplificationThreshold);
-#else
-    XML_SetEntityDeclHandler(guard.parser, OnEntityDecl);
-#endif
+    XML_SetUserData(parser, &state);
+    XML_SetElementHandler(parser, OnStart, OnEnd);
+    XML_SetCharacterDataHandler(parser, OnText);
 
     XML_Status result = XML_STATUS_OK;
     std::size_t offset = 0;
     do {
       const std::size_t piece = length - offset < pieceSize ? length - offset : pieceSize;
       const bool last = offset + piece == length;
-      result = XML_Parse(guard.parser, text + offset, static_cast<int>(piece), last ? 1 : 0);
+      result = XML_Parse(parser, text + offset, static_cast<int>(piece), last ? 1 : 0);
       offset += piece;
     } while (result == XML_STATUS_OK && offset < length);
 
     if (state.status == SAX_OK && result != XML_STATUS_OK) {
-      const XML_Error code = XML_GetErrorCode(guard.parser);
+      const XML_Error code = XML_GetErrorCode(parser);
       const char* what = XML_ErrorString(code);
       state.status = code == XML_ERROR_NO_MEMORY ? SAX_NO_MEMORY : SAX_MALFORMED;
       state.message = what != nullptr ? what : "malformed document";
-      state.line = ClampLine(XML_GetCurrentLineNumber(guard.parser));
+      state.line = ClampLine(XML_GetCurrentLineNumber(parser));
     }
     status = state.status;
     if (status != SAX_OK) {
@@ -359,7 +299,7 @@ int SAXContentHandlerImpl::Run(const char* text, std::size_t length, std::size_t
       try {
         SAXLocator at;
         at.line = state.line;
-        at.column = ClampLine(XML_GetCurrentColumnNumber(guard.parser));
+        at.column = ClampLine(XML_GetCurrentColumnNumber(parser));
         state.frames.back().taker->SevereError(errorMessage_.c_str(), at);
       } catch (...) {
         // The failure is already reported through the status.
