@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-
 #include "ExpatDocument.h"
 #include "KeyEntry.h"
 #include "ModelEdits.h"
@@ -24,6 +23,7 @@ namespace FIHost::detail {
 namespace {
 
 using FI::detail::AppendDocumentBytes;
+using FI::detail::ClampLine;
 using FI::detail::IsAscii;
 
 // Elements nest at most as deep as the SAX reader allows.
@@ -33,8 +33,6 @@ constexpr int kMaxDepth = SAXContentHandlerImpl::kMaxDepth;
 struct ReadFailure : std::exception {
   const char* what() const noexcept override { return "invalid model document"; }
 };
-
-int ClampLine(XML_Size v) { return v > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(v); }
 
 struct ReadContext {
   ModelCore* core = nullptr;
@@ -470,7 +468,6 @@ void XMLCALL OnEntityDecl(void* data, const XML_Char*, int, const XML_Char*, int
                           const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
   static_cast<Reader*>(data)->Stop("entity declarations are not accepted");
 }
-
 
 // Runs expat over the source's pieces; failures go to the context's message.
 void Parse(DocumentSource& source, ReadContext& context) {

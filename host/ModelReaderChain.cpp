@@ -3,18 +3,11 @@
 
 #include <utility>
 
+#include "ExpatDocument.h"
+
 namespace FIHost::detail {
-namespace {
 
-// Makes room for extra more elements, growing geometrically so that repeated calls stay linear.
-template <class Vector>
-void ReserveMore(Vector& v, std::size_t extra) {
-  if (v.capacity() - v.size() >= extra) return;
-  const std::size_t doubled = v.capacity() * 2;
-  v.reserve(doubled > v.size() + extra ? doubled : v.size() + extra);
-}
-
-}  // namespace
+using FI::detail::ReserveMore;
 
 void HandlerChain::Open(ElementHandler* taker) {
   std::vector<ElementHandler*> added = taker->TakeAdded();

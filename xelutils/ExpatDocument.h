@@ -6,6 +6,7 @@
 // or value comes back unchanged, UTF-8 or not.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <new>
 #include <string>
@@ -57,6 +58,20 @@ class ExpatParser {
  private:
   XML_Parser parser_;
 };
+
+/// expat's line and column numbers as an int, the largest int for those beyond.
+inline int ClampLine(XML_Size v) {
+  return v > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(v);
+}
+
+/// Makes room for extra more elements, growing geometrically so that repeated calls stay
+/// linear (the readers' lists of element handlers grow with it).
+template <class Vector>
+void ReserveMore(Vector& v, std::size_t extra) {
+  if (v.capacity() - v.size() >= extra) return;
+  const std::size_t doubled = v.capacity() * 2;
+  v.reserve(doubled > v.size() + extra ? doubled : v.size() + extra);
+}
 
 inline bool IsAscii(const char* s, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {

@@ -15,7 +15,9 @@
 namespace {
 
 using FI::detail::AppendDocumentBytes;
+using FI::detail::ClampLine;
 using FI::detail::IsAscii;
+using FI::detail::ReserveMore;
 
 // Pieces handed to expat at once (its length argument is an int).
 constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
@@ -33,16 +35,6 @@ std::string ToBytes(const char* s) {
   std::string out;
   AppendDocumentBytes(s, std::strlen(s), out);
   return out;
-}
-
-int ClampLine(XML_Size v) { return v > static_cast<XML_Size>(INT_MAX) ? INT_MAX : static_cast<int>(v); }
-
-// Makes room for extra more elements, growing geometrically so that repeated calls stay linear.
-template <class Vector>
-void ReserveMore(Vector& v, std::size_t extra) {
-  if (v.capacity() - v.size() >= extra) return;
-  const std::size_t doubled = v.capacity() * 2;
-  v.reserve(doubled > v.size() + extra ? doubled : v.size() + extra);
 }
 
 }  // namespace
