@@ -432,35 +432,29 @@ class Reader {
   std::string textScratch_;
 };
 
-// expat callbacks: nothing may be thrown through the C parser.
-void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** atts) {
+// expat callbacks: each runs one event on the reader unless it has already failed. Nothing may
+// be thrown through the C parser, so an exception stops the reader instead.
+template <class Event>
+void Deliver(void* data, Event event) {
   auto* reader = static_cast<Reader*>(data);
   if (reader->Failed()) return;
   try {
-    reader->Start(name, atts);
+    event(*reader);
   } catch (...) {
     reader->StopForException();
   }
+}
+
+void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** atts) {
+  Deliver(data, [&](Reader& reader) { reader.Start(name, atts); });
 }
 
 void XMLCALL OnEnd(void* data, const XML_Char* name) {
-  auto* reader = static_cast<Reader*>(data);
-  if (reader->Failed()) return;
-  try {
-    reader->End(name);
-  } catch (...) {
-    reader->StopForException();
-  }
+  Deliver(data, [&](Reader& reader) { reader.End(name); });
 }
 
 void XMLCALL OnText(void* data, const XML_Char* s, int length) {
-  auto* reader = static_cast<Reader*>(data);
-  if (reader->Failed()) return;
-  try {
-    reader->Text(s, length);
-  } catch (...) {
-    reader->StopForException();
-  }
+  Deliver(data, [&](Reader& reader) { reader.Text(s, length); });
 }
 
 // Used by expat releases without the amplification limits: entity declarations are refused.

@@ -59,16 +59,19 @@ FIIteratorBase::FIIteratorBase(FIIteratorBase& source)
   if (source.variables_ && !source.variables_->Empty()) variables_ = source.variables_->Copy();
 }
 
+void FIIteratorBase::ForgetFrameCounts() noexcept {
+  if (!countedNodes_) return;
+  fi::core::EntryCounts none;
+  frameNodes_.Swap(none);
+  countedNodes_ = false;
+}
+
 void FIIteratorBase::DropPosition() noexcept {
   variables_.reset();
   // Newest level first, as the destructor gives them back.
   while (!frames_.empty()) frames_.pop_back();
   current_.reset();
-  if (countedNodes_) {
-    fi::core::EntryCounts none;
-    frameNodes_.Swap(none);
-    countedNodes_ = false;
-  }
+  ForgetFrameCounts();
   untrackedCursors_ = false;
 }
 
@@ -96,11 +99,7 @@ void FIIteratorBase::CopyPositionOf(FIIteratorBase& source) {
   }
   while (frames_.size() > kept) frames_.pop_back();  // newest level first, as elsewhere
   current_.reset();
-  if (countedNodes_) {
-    fi::core::EntryCounts none;
-    frameNodes_.Swap(none);
-    countedNodes_ = false;
-  }
+  ForgetFrameCounts();
   try {
     for (std::size_t level = 0; level < kept; ++level) {
       FIFrame& from = source.frames_[level];

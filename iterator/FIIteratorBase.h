@@ -14,13 +14,10 @@
 #include "xel/FIModel.h"
 
 namespace fi::core {
-class FIPathNode;
 
+class FIPathNode;
 class PathWalk;
 struct PathProgram;
-}
-
-namespace fi::core {
 
 /// The implementation of FIIterator. Its position is the current node plus one frame per level
 /// descended; the display part is handed to the host around wrapped node requests. Paths given
@@ -199,6 +196,8 @@ class FIIteratorBase : public FIIterator, public FIDisplayTables {
   // them to be worth counting; false when not counted.
   static bool CountFrameNodes(const FI::EntryPtr* nodes, std::size_t size,
                               fi::core::EntryCounts& counts);
+  // Drops the frame nodes' counts, for a position with no frames to count.
+  void ForgetFrameCounts() noexcept;
   // Pops frames until the depth is depth again.
   void UnwindTo(std::size_t depth);
 
